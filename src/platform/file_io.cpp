@@ -1,0 +1,278 @@
+#include "platform/file_io.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/cp437.h"
+
+namespace platform {
+namespace {
+
+struct Fault {
+  int failAt = 0;  // 0 = not armed
+  int error = 0;
+  int done = 0;
+  bool shortWrite = false;
+};
+Fault g_faults[static_cast<int>(FileOp::Count)];
+
+// Counts one operation; returns the armed error (or -1 for a short write) when
+// this is the one that must fail, else 0.
+int Injected(FileOp op) {
+  Fault& f = g_faults[static_cast<int>(op)];
+  ++f.done;
+  if (f.failAt != 0 && f.done == f.failAt) {
+    f.failAt = 0;
+    return f.shortWrite ? -1 : f.error;
+  }
+  return 0;
+}
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  return true;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+int OpenWith(std::string_view name, FileHandle& f, int flags) {
+  f.fd = -1;
+  if (int e = Injected(FileOp::Open)) return e;
+  std::string path = OsPath(name);
+  if (path.empty()) return 2;
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return DosErrorCode(errno);
+  f.fd = fd;
+  return 0;
+}
+
+}  // namespace
+
+int DosErrorCode(int err) {
+  switch (err) {
+    case 0: return 0;
+    case ENOENT: return 2;
+    case ENOTDIR: return 3;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case EEXIST:
+    case EBUSY: return 5;
+    case EBADF: return 6;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return 39;
+    case EIO: return 29;
+    default: return 5;
+  }
+}
+
+std::string OsPath(std::string_view name) {
+  std::string path = cp437::ToUtf8(name);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (path.empty() || Exists(path)) return path;
+  auto slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (base.empty()) return path;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return path;
+  std::string found;
+  while (dirent* e = ::readdir(d)) {
+    if (SameIgnoringCase(e->d_name, base)) {
+      found = e->d_name;
+      break;
+    }
+  }
+  ::closedir(d);
+  if (found.empty()) return path;
+  return slash == std::string::npos ? found : path.substr(0, slash + 1) + found;
+}
+
+int CreateFile(std::string_view name, FileHandle& f) {
+  return OpenWith(name, f, O_RDWR | O_CREAT | O_TRUNC);
+}
+
+int OpenFile(std::string_view name, FileHandle& f) { return OpenWith(name, f, O_RDWR); }
+
+int OpenFileForReading(std::string_view name, FileHandle& f) { return OpenWith(name, f, O_RDONLY); }
+
+bool ReadAt(const FileHandle& f, std::int64_t offset, void* buffer, std::size_t n) {
+  if (Injected(FileOp::Read) != 0 || offset < 0 || !f.IsOpen()) return false;
+  auto* p = static_cast<char*>(buffer);
+  std::size_t got = 0;
+  while (got < n) {
+    ssize_t r = ::pread(f.fd, p + got, n - got, static_cast<off_t>(offset + static_cast<std::int64_t>(got)));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    got += static_cast<std::size_t>(r);
+  }
+  return true;
+}
+
+bool WriteAt(const FileHandle& f, std::int64_t offset, const void* buffer, std::size_t n) {
+  int fault = Injected(FileOp::Write);
+  if (offset < 0 || !f.IsOpen()) return false;
+  if (fault > 0) return false;
+  if (fault < 0) n /= 2;  // a full disk: only part of the record reaches the file
+  const auto* p = static_cast<const char*>(buffer);
+  std::size_t put = 0;
+  while (put < n) {
+    ssize_t w = ::pwrite(f.fd, p + put, n - put, static_cast<off_t>(offset + static_cast<std::int64_t>(put)));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    put += static_cast<std::size_t>(w);
+  }
+  return fault == 0;
+}
+
+std::int64_t FileSize(const FileHandle& f) {
+  struct stat st;
+  if (!f.IsOpen() || ::fstat(f.fd, &st) != 0) return -1;
+  return st.st_size;
+}
+
+int CloseFile(FileHandle& f) {
+  int fault = Injected(FileOp::Close);
+  if (!f.IsOpen()) return 6;
+  int rc = ::close(f.fd) == 0 ? 0 : DosErrorCode(errno);
+  f.fd = -1;
+  return fault != 0 ? fault : rc;
+}
+
+int CommitFile(const FileHandle& f) {
+  if (int e = Injected(FileOp::Commit)) return e;
+  if (!f.IsOpen()) return 6;
+  return ::fsync(f.fd) == 0 ? 0 : DosErrorCode(errno);
+}
+
+int RenameFile(std::string_view from, std::string_view to) {
+  std::string src = OsPath(from);
+  std::string dst = OsPath(to);
+  if (Exists(dst)) return 5;  // DOS never renames over an existing file
+  return ::rename(src.c_str(), dst.c_str()) == 0 ? 0 : DosErrorCode(errno);
+}
+
+int DeleteFile(std::string_view name) {
+  std::string path = OsPath(name);
+  return ::unlink(path.c_str()) == 0 ? 0 : DosErrorCode(errno);
+}
+
+bool FileExists(std::string_view name) {
+  if (name.empty()) return false;
+  std::string path = OsPath(name);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool regular = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  ::close(fd);
+  return regular;
+}
+
+std::int64_t FileSizeOf(std::string_view name) {
+  struct stat st;
+  std::string path = OsPath(name);
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return 0;
+  return st.st_size;
+}
+
+std::int64_t FreeDiskBytes() {
+  struct statvfs vfs;
+  if (::statvfs(".", &vfs) != 0) return 0;
+  return static_cast<std::int64_t>(vfs.f_bavail) * static_cast<std::int64_t>(vfs.f_frsize);
+}
+
+bool MatchesDosMask(std::string_view name, std::string_view mask) {
+  if (mask == "*.*" || mask == "*") return true;
+  // Glob match, '*' any run, '?' one character, letters case-blind.
+  std::size_t n = 0, m = 0, starM = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (m < mask.size() && (mask[m] == '?' || LowerAscii(mask[m]) == LowerAscii(name[n]))) {
+      ++n;
+      ++m;
+    } else if (m < mask.size() && mask[m] == '*') {
+      starM = m++;
+      starN = n;
+    } else if (starM != std::string_view::npos) {
+      m = starM + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && mask[m] == '*') ++m;
+  // "NAME.*" also matches "NAME" without an extension, as on DOS.
+  if (m + 2 == mask.size() && mask[m] == '.' && mask[m + 1] == '*') return true;
+  return m == mask.size();
+}
+
+std::vector<DirEntry> FindFiles(std::string_view mask, bool withDirectories) {
+  std::string m(mask);
+  std::replace(m.begin(), m.end(), '\\', '/');
+  auto slash = m.rfind('/');
+  std::string dirPart = slash == std::string::npos ? "" : m.substr(0, slash + 1);
+  std::string pattern = slash == std::string::npos ? m : m.substr(slash + 1);
+  std::string osDir = dirPart.empty() ? "." : OsPath(dirPart.substr(0, dirPart.size() - 1));
+  if (dirPart == "/") osDir = "/";
+  std::vector<DirEntry> out;
+  DIR* d = ::opendir(osDir.c_str());
+  if (!d) return out;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view raw = e->d_name;
+    if (raw == "." || raw == "..") continue;
+    std::string name = cp437::FromUtf8(raw);
+    if (!MatchesDosMask(name, pattern)) continue;
+    struct stat st;
+    std::string full = osDir + "/" + std::string(raw);
+    if (::stat(full.c_str(), &st) != 0) continue;
+    bool isDir = S_ISDIR(st.st_mode);
+    if (isDir && !withDirectories) continue;
+    if (!isDir && !S_ISREG(st.st_mode)) continue;
+    out.push_back({name, isDir, isDir ? 0 : static_cast<std::int64_t>(st.st_size)});
+  }
+  ::closedir(d);
+  std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  return out;
+}
+
+void FileFaults::Fail(FileOp op, int nth, int error) {
+  Fault& f = g_faults[static_cast<int>(op)];
+  f.failAt = f.done + nth;
+  f.error = error;
+  f.shortWrite = false;
+}
+
+void FileFaults::ShortWrite(int nth) {
+  Fault& f = g_faults[static_cast<int>(FileOp::Write)];
+  f.failAt = f.done + nth;
+  f.error = 0;
+  f.shortWrite = true;
+}
+
+void FileFaults::Clear() {
+  for (Fault& f : g_faults) f = Fault{};
+}
+
+int FileFaults::Done(FileOp op) { return g_faults[static_cast<int>(op)].done; }
+
+}  // namespace platform

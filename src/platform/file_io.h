@@ -1,0 +1,80 @@
+// File services: files of fixed-size records, names, directories, free space.
+//
+// Names are code page 437 bytes inside the program, as the program builds them
+// (upper case, "\" or "/" between directories).  On disk they are UTF-8; when
+// no file of exactly the built name exists, an existing file whose name differs
+// only in letter case is used, so names behave case-blind as on DOS.
+//
+// Results are DOS-style codes: 0 success, 2 file not found, 3 path not found,
+// 4 too many open files, 5 access denied, 6 invalid handle, 29 write fault,
+// 30 read fault, 39 disk full.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct FileHandle {
+  int fd = -1;
+  bool IsOpen() const { return fd >= 0; }
+};
+
+// Create (or truncate) a file for reading and writing.
+int CreateFile(std::string_view name, FileHandle& f);
+// Open an existing file for reading and writing.
+int OpenFile(std::string_view name, FileHandle& f);
+// Open an existing file for reading only.
+int OpenFileForReading(std::string_view name, FileHandle& f);
+// Whole transfers at a byte offset: true only when all n bytes moved.
+bool ReadAt(const FileHandle& f, std::int64_t offset, void* buffer, std::size_t n);
+bool WriteAt(const FileHandle& f, std::int64_t offset, const void* buffer, std::size_t n);
+// Size in bytes of an open file, -1 on failure.
+std::int64_t FileSize(const FileHandle& f);
+int CloseFile(FileHandle& f);
+// Commit everything written to the open file to disk.
+int CommitFile(const FileHandle& f);
+
+int RenameFile(std::string_view from, std::string_view to);
+int DeleteFile(std::string_view name);
+// True when the name is not empty and the file can be opened.
+bool FileExists(std::string_view name);
+// Size in bytes of a named file, 0 when it is missing.
+std::int64_t FileSizeOf(std::string_view name);
+// Free bytes of the file system holding the current directory.
+std::int64_t FreeDiskBytes();
+
+struct DirEntry {
+  std::string name;  // code page 437
+  bool isDirectory = false;
+  std::int64_t size = 0;
+};
+// Entries of the directory named in the mask's directory part (the current one
+// when there is none) whose names match the DOS mask ("*.ZKX", "*.*", "A?.DAT"),
+// compared case-blind; sorted by name.  "." and ".." are left out.
+std::vector<DirEntry> FindFiles(std::string_view mask, bool withDirectories = false);
+bool MatchesDosMask(std::string_view name, std::string_view mask);
+
+// The path the OS is given for a program-built name (UTF-8, "/" separators,
+// the case-blind match applied).
+std::string OsPath(std::string_view name);
+
+// Maps an errno value to the DOS-style code.
+int DosErrorCode(int err);
+
+// Fault injection for tests: the n-th operation of a kind (counted from the
+// moment the fault is armed, first = 1) fails.  Reads and writes then move no
+// bytes; with ShortWrite the write moves part of the buffer, as on a full disk.
+enum class FileOp { Open, Read, Write, Close, Commit, Count };
+struct FileFaults {
+  static void Fail(FileOp op, int nth, int error = 5);
+  static void ShortWrite(int nth);
+  static void Clear();
+  // Operations of a kind done since the last Clear.
+  static int Done(FileOp op);
+};
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+// Engine globals, start-up and the fatal error stop.
+//
+// The same sources are built twice: with MaxRecordLength 328 / MaxKeyLength 71
+// (target `storage`) and with 1106 / 68 (target `storage_v1`, for kartexp).
+// The inline namespace keeps the two builds apart at link time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#ifndef ZM_MAX_RECORD_LENGTH
+#error "ZM_MAX_RECORD_LENGTH must be set by the build"
+#endif
+#ifndef ZM_MAX_KEY_LENGTH
+#error "ZM_MAX_KEY_LENGTH must be set by the build"
+#endif
+#ifndef ZM_STORAGE_ABI
+#error "ZM_STORAGE_ABI must be set by the build"
+#endif
+
+inline namespace ZM_STORAGE_ABI {
+
+inline constexpr int MaxRecordLength = ZM_MAX_RECORD_LENGTH;
+inline constexpr int MaxKeyLength = ZM_MAX_KEY_LENGTH;
+inline constexpr int PageItems = 20;                     // items per index page
+inline constexpr int MinPageItems = 10;                  // on every non-root page
+inline constexpr int MaxPathDepth = 7;                   // levels of the cursor path
+inline constexpr int CacheSlots = 10;
+inline constexpr int ItemSize = MaxKeyLength + 9;        // in-memory item
+inline constexpr int PageSize = PageItems * ItemSize + 5;  // in-memory page
+inline constexpr int SlotSize = PageItems * ItemSize + 14;  // cache slot, scratch buffer
+
+// Error codes of the engine itself (1-255 are the system's).
+enum : std::uint16_t {
+  ErrReadNoRecord = 100,
+  ErrWriteNoRecord = 101,
+  ErrRecordTooLong = 1000,
+  ErrRecordTooShort = 1001,
+  ErrKeyTooLong = 1002,
+  ErrDataRecordLength = 1003,
+  ErrIndexPageLength = 1004,
+  ErrNoMemory = 1005,
+  ErrDamagedIndex = 1006,
+};
+
+struct PageCache;
+
+// The engine's single-instance state.
+struct StoreState {
+  bool StoreOk = true;
+  std::uint16_t StoreError = 0;
+  std::function<void()> StoreErrorHook;  // kartei's stop routine
+  bool InStoreErrorHandler = false;
+  PageCache* Cache = nullptr;            // allocated once by StartStorageEngine
+  unsigned char* StoreScratch = nullptr;  // SlotSize bytes
+};
+extern StoreState g_store;
+
+// Short names for the globals callers test after every operation.
+inline bool& StoreOk = g_store.StoreOk;
+inline std::uint16_t& StoreError = g_store.StoreError;
+
+// Draws the fatal error window for the code and waits for one key.  The
+// screen toolkit installs its own; until then (and in the console tools) the
+// two texts go to the terminal and one key is awaited when stdin is one.
+using StoreFatalWindow = std::function<void(std::uint16_t code)>;
+void SetStoreFatalWindow(StoreFatalWindow window);
+
+void StartStorageEngine();
+
+// For tests: drop every cached page without writing it and start afresh.
+void ResetStorageEngine();
+
+// Error window, then the hook, then the halt with exit code 0.
+[[noreturn]] void StoreFatal();
+
+}  // namespace ZM_STORAGE_ABI

@@ -1,0 +1,48 @@
+// B-tree key indexes of order 10 over length-prefixed keys, stored as record
+// files of pages, read and written through the shared page cache.
+//
+// Keys are std::string values of code page 437 bytes.  Operations that take a
+// key cut the caller's string to KeyLength in place; returned keys are written
+// into the caller's string.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "storage/record_file.h"
+
+inline namespace ZM_STORAGE_ABI {
+
+struct PathEntry {
+  std::int32_t PageNumber = 0;
+  std::int32_t ItemIndex = 0;
+};
+
+struct IndexPath {
+  std::int32_t PathDepth = 0;  // 0 = not positioned
+  PathEntry Entries[MaxPathDepth + 1];  // 1-based, entry 1 is the root
+};
+
+struct KeyIndex : RecordFile {
+  bool AllowDuplicates = false;
+  std::uint8_t KeyLength = 0;
+  std::int32_t Root = 0;
+  IndexPath Path;
+  std::int32_t PageLength() const { return PageItems * (KeyLength + 9) + 5; }
+};
+
+void CreateKeyIndex(KeyIndex& ix, std::string_view name, std::uint8_t keyLength, bool allowDuplicates);
+void OpenKeyIndex(KeyIndex& ix, std::string_view name, std::uint8_t keyLength, bool allowDuplicates);
+void CloseKeyIndex(KeyIndex& ix);
+void FlushKeyIndex(KeyIndex& ix);
+
+void IndexFind(KeyIndex& ix, std::int32_t& dataRef, std::string& key);
+void IndexSearch(KeyIndex& ix, std::int32_t& dataRef, std::string& key);
+void IndexNext(KeyIndex& ix, std::int32_t& dataRef, std::string& key);
+void IndexPrev(KeyIndex& ix, std::int32_t& dataRef, std::string& key);
+void IndexRewind(KeyIndex& ix);
+void IndexInsert(KeyIndex& ix, std::int32_t dataRef, std::string& key);
+void IndexRemove(KeyIndex& ix, std::int32_t& dataRef, std::string& key);
+
+}  // namespace ZM_STORAGE_ABI

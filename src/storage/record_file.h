@@ -1,0 +1,43 @@
+// Files of fixed-size records with a header record and a free chain.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/file_io.h"
+#include "storage/engine.h"
+
+inline namespace ZM_STORAGE_ABI {
+
+inline constexpr int HeaderFieldsSize = 14;
+
+// Record 0 on disk (little-endian): FirstFree, FreeCount, RootPage, RecordLength.
+struct RecordHeader {
+  std::int32_t FirstFree = -1;
+  std::int32_t FreeCount = 0;
+  std::int32_t RootPage = 0;
+  std::uint16_t RecordLength = 0;
+};
+void PackHeader(const RecordHeader& h, unsigned char* out14);
+RecordHeader UnpackHeader(const unsigned char* in14);
+
+struct RecordFile {
+  platform::FileHandle File;
+  std::string Name;
+  RecordHeader Header;           // authoritative while the file is open
+  std::int32_t RecordCount = 0;  // records including the header
+};
+
+void CreateRecordFile(RecordFile& f, std::string_view name, std::uint16_t recordLength);
+void OpenRecordFile(RecordFile& f, std::string_view name, std::uint16_t recordLength);
+void CloseRecordFile(RecordFile& f);
+void FlushRecordFile(RecordFile& f);
+void TakeRecordNumber(RecordFile& f, std::int32_t& n);
+void AddRecord(RecordFile& f, std::int32_t& n, const void* buffer);
+void ReadRecord(RecordFile& f, std::int32_t n, void* buffer);
+void WriteRecord(RecordFile& f, std::int32_t n, const void* buffer);
+void FreeRecord(RecordFile& f, std::int32_t n);
+void CheckStore(RecordFile& f, std::int32_t n);
+
+}  // namespace ZM_STORAGE_ABI
