@@ -1,0 +1,44 @@
+#include "platform/runtime_error.h"
+
+#include <utility>
+
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/halt.h"
+
+namespace platform {
+namespace {
+RunTimeErrorPresenter& Presenter() {
+  static RunTimeErrorPresenter presenter;
+  return presenter;
+}
+}  // namespace
+
+std::string RunTimeErrorText(int code) {
+  if (code == 203) return std::string("Nicht genügend freier Speicher!"_cp);
+  std::string text("Laufzeitfehler: "_cp);
+  text += std::to_string(code);
+  text += " Programm gestoppt"_cp;
+  return text;
+}
+
+void SetRunTimeErrorPresenter(RunTimeErrorPresenter presenter) {
+  Presenter() = std::move(presenter);
+}
+
+void RunTimeError(int code) {
+  if (code != 0) {
+    std::string text = RunTimeErrorText(code);
+    if (Presenter()) {
+      Presenter()(text);
+    } else {
+      ConsoleResetColour();
+      ConsoleWriteLine();
+      ConsoleWriteLine(text);
+      ConsoleFlush();
+    }
+  }
+  Halt(0);
+}
+
+}  // namespace platform

@@ -1,0 +1,148 @@
+#include "platform/text_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/cp437.h"
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace {
+class TextFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = fs::current_path();
+    char tmpl[] = "/tmp/zm_textfile_XXXXXX";
+    dir_ = ::mkdtemp(tmpl);
+    fs::current_path(dir_);
+    FileFaults::Clear();
+  }
+  void TearDown() override {
+    FileFaults::Clear();
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  static void Put(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  static std::string Get(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  static std::vector<std::string> AllLines(const std::string& name, std::size_t maxKeep = std::string::npos) {
+    TextFileReader r;
+    EXPECT_EQ(r.Open(name), 0);
+    std::vector<std::string> lines;
+    std::string line;
+    while (!r.AtEnd()) {
+      EXPECT_TRUE(r.ReadLine(line, maxKeep));
+      lines.push_back(line);
+    }
+    EXPECT_FALSE(r.ReadLine(line));
+    EXPECT_EQ(r.Close(), 0);
+    return lines;
+  }
+  fs::path old_, dir_;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(TextFileTest, LineEndsAndEndOfFile) {
+  struct Case {
+    std::string bytes;
+    Lines expected;
+  } cases[] = {
+      {"", {}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\r\n\r\nb", {"a", "", "b"}},
+      {"a\rb\r\n", {"a\rb"}},             // a lone CR stays in the line
+      {"a\r\nb\x1a" "c\r\nd\r\n", {"a", "b"}},  // Ctrl+Z ends the file
+      {"\x1a" "abc", {}},
+      {"x\r", {"x"}},
+      {"\r\n", {""}},
+  };
+  for (const auto& c : cases) {
+    Put("T.TXT", c.bytes);
+    EXPECT_EQ(AllLines("T.TXT"), c.expected) << c.bytes;
+  }
+}
+
+TEST_F(TextFileTest, LongLinesAreCutAndTheRestSkipped) {
+  std::string longLine(200000, 'x');  // spans several buffers
+  Put("T.TXT", "abcdef\r\n" + longLine + "\r\nlast\r\n");
+  EXPECT_EQ(AllLines("T.TXT", 3), (Lines{"abc", "xxx", "las"}));
+  EXPECT_EQ(AllLines("T.TXT")[1].size(), longLine.size());
+  // The CR of the line end is dropped even when the line fills the limit.
+  Put("T.TXT", "abc\r\nabcd\r\n");
+  EXPECT_EQ(AllLines("T.TXT", 4), (Lines{"abc", "abcd"}));
+}
+
+TEST_F(TextFileTest, CodePage437BytesPassUnchanged) {
+  std::string text(" Grüße █░ "_cp);
+  {
+    TextFileWriter w;
+    ASSERT_EQ(w.Create("U.$$$"), 0);
+    w.WriteLine(text);
+    w.WriteLine("");
+    ASSERT_EQ(w.Close(), 0);
+  }
+  EXPECT_EQ(Get("U.$$$"), text + "\r\n\r\n");
+  EXPECT_EQ(AllLines("U.$$$"), (Lines{text, ""}));
+}
+
+TEST_F(TextFileTest, LargeOutputArrivesWhole) {
+  std::string expected;
+  {
+    TextFileWriter w;
+    ASSERT_EQ(w.Create("BIG.TXT"), 0);
+    for (int i = 0; i < 50000; ++i) {
+      std::string line = "Zeile " + std::to_string(i);
+      ASSERT_EQ(w.WriteLine(line), 0);
+      expected += line + "\r\n";
+    }
+    ASSERT_EQ(w.Close(), 0);
+  }
+  EXPECT_EQ(Get("BIG.TXT"), expected);
+}
+
+TEST_F(TextFileTest, ErrorsAreDosCodes) {
+  TextFileReader r;
+  EXPECT_EQ(r.Open("MISSING.TXT"), 2);
+  EXPECT_TRUE(r.AtEnd());
+
+  TextFileWriter w;
+  EXPECT_EQ(w.Create("NODIR/X.TXT"), 2);
+
+  // A failing write is reported by the flush and by every later call.
+  ASSERT_EQ(w.Create("W.TXT"), 0);
+  w.WriteLine("abc");
+  FileFaults::Fail(FileOp::Write, 1, 39);
+  EXPECT_NE(w.Flush(), 0);
+  EXPECT_NE(w.WriteLine("x"), 0);
+  EXPECT_NE(w.Close(), 0);
+
+  // A failing read ends the file with an error code.
+  Put("R.TXT", "abc\r\n");
+  ASSERT_EQ(r.Open("R.TXT"), 0);
+  FileFaults::Fail(FileOp::Read, 1, 30);
+  std::string line;
+  EXPECT_FALSE(r.ReadLine(line));
+  EXPECT_NE(r.Error(), 0);
+  EXPECT_NE(r.Close(), 0);
+}
+
+TEST_F(TextFileTest, NamesAreCaseBlind) {
+  Put("adr.$$$", "x\r\n");
+  EXPECT_EQ(AllLines("ADR.$$$"), (Lines{"x"}));
+}
+
+}  // namespace
