@@ -45,6 +45,8 @@ enum : std::uint16_t {
 
 struct PageCache;
 
+using StoreFatalWindow = std::function<void(std::uint16_t code)>;
+
 // The engine's single-instance state.
 struct StoreState {
   bool StoreOk = true;
@@ -53,6 +55,10 @@ struct StoreState {
   bool InStoreErrorHandler = false;
   PageCache* Cache = nullptr;            // allocated once by StartStorageEngine
   unsigned char* StoreScratch = nullptr;  // SlotSize bytes
+  // How the fatal stop shows itself; installed by the screen toolkit and kept
+  // by StartStorageEngine and ResetStorageEngine.
+  StoreFatalWindow FatalWindow;
+  std::function<void()> ErrorTone;
 };
 extern StoreState g_store;
 
@@ -63,8 +69,10 @@ inline std::uint16_t& StoreError = g_store.StoreError;
 // Draws the fatal error window for the code and waits for one key.  The
 // screen toolkit installs its own; until then (and in the console tools) the
 // two texts go to the terminal and one key is awaited when stdin is one.
-using StoreFatalWindow = std::function<void(std::uint16_t code)>;
 void SetStoreFatalWindow(StoreFatalWindow window);
+// Sounds the error tone before the window.  Default: the terminal bell, when
+// standard output is a terminal.
+void SetStoreErrorTone(std::function<void()> tone);
 
 void StartStorageEngine();
 
@@ -73,5 +81,7 @@ void ResetStorageEngine();
 
 // Error window, then the hook, then the halt with exit code 0.
 [[noreturn]] void StoreFatal();
+// StoreError := code, then StoreFatal.
+[[noreturn]] void StoreFatalWith(std::uint16_t code);
 
 }  // namespace ZM_STORAGE_ABI

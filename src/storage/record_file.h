@@ -40,4 +40,11 @@ void WriteRecord(RecordFile& f, std::int32_t n, const void* buffer);
 void FreeRecord(RecordFile& f, std::int32_t n);
 void CheckStore(RecordFile& f, std::int32_t n);
 
+// Record 0 from the in-memory header (zeros after the 14 header bytes).
+void WriteHeader(RecordFile& f);
+// Reads record 0 of a file just opened with record unit recordLength into the
+// header, sets RecordCount from the file size; a header of another length
+// stops with mismatchError.
+void ReadHeader(RecordFile& f, std::uint16_t recordLength, std::uint16_t mismatchError);
+
 }  // namespace ZM_STORAGE_ABI

@@ -1,0 +1,465 @@
+#include "storage/key_index.h"
+
+#include <cstring>
+
+#include "storage/index_page.h"
+#include "storage/page_cache.h"
+
+inline namespace ZM_STORAGE_ABI {
+namespace {
+
+void CutKey(const KeyIndex& ix, std::string& key) {
+  if (key.size() > ix.KeyLength) key.resize(ix.KeyLength);
+}
+
+int CompareKeys(const std::string& k1, const unsigned char* item, std::int32_t r1, bool duplicates) {
+  const int len2 = ItemKeyLength(item);
+  const auto len1 = static_cast<int>(k1.size());
+  const int common = len1 < len2 ? len1 : len2;
+  int c = common > 0 ? std::memcmp(k1.data(), ItemKey(item), static_cast<std::size_t>(common)) : 0;
+  if (c != 0) return c < 0 ? -1 : 1;
+  if (len1 != len2) return len1 < len2 ? -1 : 1;
+  if (!duplicates) return 0;
+  std::int32_t r2 = ItemDataRef(item);
+  return r1 < r2 ? -1 : (r1 > r2 ? 1 : 0);
+}
+
+// Binary search of one page.  Returns whether equality was met (at K); R is
+// the item whose child leads on (0: LeftChild).
+bool SearchPage(const unsigned char* page, const std::string& key, std::int32_t dataRef, bool duplicates, int& R,
+                int& K) {
+  int L = 1;
+  R = ItemCount(page);
+  K = 0;
+  if (R == 0) return false;
+  do {
+    K = (L + R) / 2;
+    int c = CompareKeys(key, Item(page, K), dataRef, duplicates);
+    if (c <= 0) R = K - 1;
+    if (c >= 0) L = K + 1;
+  } while (R >= L);
+  return L - R > 1;
+}
+
+void ReturnItem(const unsigned char* item, std::int32_t& dataRef, std::string& key) {
+  dataRef = ItemDataRef(item);
+  key.assign(reinterpret_cast<const char*>(ItemKey(item)), static_cast<std::size_t>(ItemKeyLength(item)));
+}
+
+// One more level on the cursor path; a path deeper than it can hold means
+// the links of the file run in a circle.
+PathEntry& PushPath(KeyIndex& ix, std::int32_t page, std::int32_t itemIndex) {
+  if (ix.Path.PathDepth >= MaxPathDepth) StoreFatalWith(ErrDamagedIndex);
+  PathEntry& e = ix.Path.Entries[++ix.Path.PathDepth];
+  e.PageNumber = page;
+  e.ItemIndex = itemIndex;
+  return e;
+}
+
+void CheckLevel(int level) {
+  if (level > MaxPathDepth) StoreFatalWith(ErrDamagedIndex);
+}
+
+// Returns whether the key was found.
+bool CoreSearch(KeyIndex& ix, std::int32_t& dataRef, std::string& key) {
+  CutKey(ix, key);
+  StoreOk = false;
+  IndexPath& path = ix.Path;
+  path.PathDepth = 0;
+  std::int32_t next = ix.Root;
+  bool found = false;
+  while (next != 0 && !found) {
+    PathEntry& e = PushPath(ix, next, 0);
+    const unsigned char* page = FetchPage(ix, next).Page;
+    int R, K;
+    if (SearchPage(page, key, 0, ix.AllowDuplicates, R, K)) {
+      dataRef = ItemDataRef(Item(page, K));
+      R = K;
+      found = true;
+      StoreOk = true;
+    }
+    next = ChildOf(page, R);
+    e.ItemIndex = R;
+  }
+  if (!found && path.PathDepth > 0) {
+    while (path.PathDepth > 1 && path.Entries[path.PathDepth].ItemIndex == 0) --path.PathDepth;
+    if (path.Entries[path.PathDepth].ItemIndex == 0) path.PathDepth = 0;
+  }
+  return found;
+}
+
+// State of one insert or remove.
+struct TreeChange {
+  KeyIndex& ix;
+  const std::string& key;
+  std::int32_t dataRef;
+  bool passing = false;                  // insert: an item is handed up
+  unsigned char passed[ItemSize] = {};   // the item handed up
+  unsigned char median[ItemSize] = {};   // the middle item of a split
+  bool underflow = false;                // remove: a page was left with 9 items
+};
+
+void InsertInto(TreeChange& op, std::int32_t p, int level) {
+  KeyIndex& ix = op.ix;
+  if (p == 0) {
+    SetItem(op.passed, op.dataRef, 0, op.key);
+    op.passing = true;
+    return;
+  }
+  CheckLevel(level);
+  int R, K;
+  {
+    const unsigned char* page = FetchPage(ix, p).Page;
+    if (SearchPage(page, op.key, op.dataRef, ix.AllowDuplicates, R, K)) {
+      StoreOk = false;
+      op.passing = false;
+      return;
+    }
+    InsertInto(op, ChildOf(page, R), level + 1);
+  }
+  if (!op.passing) return;
+  CacheSlot& slot = FetchPage(ix, p);
+  unsigned char* page = slot.Page;
+  const int count = ItemCount(page);
+  if (count < PageItems) {
+    MoveItems(page, R + 2, page, R + 1, count - R);
+    std::memcpy(Item(page, R + 1), op.passed, ItemSize);
+    SetItemCount(page, count + 1);
+    op.passing = false;
+  } else {
+    // 21 items in order: the 20 of p with the passed item at R + 1.  Items
+    // 1-10 stay in p, item 11 goes up, items 12-21 move to q.
+    std::int32_t q;
+    CacheSlot& qSlot = AllocatePage(ix, q);
+    unsigned char* qPage = qSlot.Page;
+    if (R < MinPageItems) {
+      std::memcpy(op.median, Item(page, MinPageItems), ItemSize);
+      MoveItems(qPage, 1, page, MinPageItems + 1, MinPageItems);
+      MoveItems(page, R + 2, page, R + 1, MinPageItems - 1 - R);
+      std::memcpy(Item(page, R + 1), op.passed, ItemSize);
+    } else if (R == MinPageItems) {
+      std::memcpy(op.median, op.passed, ItemSize);
+      MoveItems(qPage, 1, page, MinPageItems + 1, MinPageItems);
+    } else {
+      std::memcpy(op.median, Item(page, MinPageItems + 1), ItemSize);
+      const int before = R - (MinPageItems + 1);  // old items 12 .. R
+      MoveItems(qPage, 1, page, MinPageItems + 2, before);
+      std::memcpy(Item(qPage, before + 1), op.passed, ItemSize);
+      MoveItems(qPage, before + 2, page, R + 1, PageItems - R);
+    }
+    SetLeftChild(qPage, ItemChild(op.median));
+    SetItemChild(op.median, q);
+    SetItemCount(page, MinPageItems);
+    SetItemCount(qPage, MinPageItems);
+    MarkPageDirty(qSlot);
+    std::memcpy(op.passed, op.median, ItemSize);
+  }
+  MarkPageDirty(slot);
+}
+
+// a, reached through item s of p (0: LeftChild), has 9 items: borrow from a
+// sibling or merge with it.
+void Rebalance(TreeChange& op, std::int32_t p, std::int32_t a, int s) {
+  KeyIndex& ix = op.ix;
+  CacheSlot& pSlot = FetchPage(ix, p);
+  CacheSlot& aSlot = FetchPage(ix, a);
+  unsigned char* pp = pSlot.Page;
+  unsigned char* ap = aSlot.Page;
+  // Only a non-root page that came to disk with fewer than 10 items gets
+  // here with another count.
+  if (ItemCount(ap) != MinPageItems - 1 || ItemCount(pp) < 1) StoreFatalWith(ErrDamagedIndex);
+  const int pCount = ItemCount(pp);
+  if (s < pCount) {
+    // Right sibling b.
+    ++s;
+    std::int32_t b = ItemChild(Item(pp, s));
+    CacheSlot& bSlot = FetchPage(ix, b);
+    unsigned char* bp = bSlot.Page;
+    const int bCount = ItemCount(bp);
+    if (bCount < MinPageItems) StoreFatalWith(ErrDamagedIndex);
+    const int m = (bCount - (MinPageItems - 1)) / 2;
+    std::memcpy(Item(ap, MinPageItems), Item(pp, s), ItemSize);
+    SetItemChild(Item(ap, MinPageItems), LeftChild(bp));
+    if (m > 0) {
+      MoveItems(ap, MinPageItems + 1, bp, 1, m - 1);
+      std::int32_t mChild = ItemChild(Item(bp, m));
+      std::memcpy(Item(pp, s), Item(bp, m), ItemSize);
+      SetItemChild(Item(pp, s), b);
+      SetLeftChild(bp, mChild);
+      MoveItems(bp, 1, bp, m + 1, bCount - m);
+      SetItemCount(bp, bCount - m);
+      SetItemCount(ap, MinPageItems - 1 + m);
+      op.underflow = false;
+      MarkPageDirty(bSlot);
+    } else {
+      MoveItems(ap, MinPageItems + 1, bp, 1, MinPageItems);
+      MoveItems(pp, s, pp, s + 1, pCount - s);
+      SetItemCount(ap, PageItems);
+      SetItemCount(pp, pCount - 1);
+      ReleasePage(bSlot);
+      op.underflow = pCount - 1 < MinPageItems;
+    }
+    MarkPageDirty(aSlot);
+  } else {
+    // a is the last child: left sibling b.
+    std::int32_t b = ChildOf(pp, s - 1);
+    CacheSlot& bSlot = FetchPage(ix, b);
+    unsigned char* bp = bSlot.Page;
+    const int bCount = ItemCount(bp);
+    if (bCount < MinPageItems) StoreFatalWith(ErrDamagedIndex);
+    int n = bCount + 1;
+    const int m = (n - MinPageItems) / 2;
+    if (m > 0) {
+      MoveItems(ap, 1 + m, ap, 1, MinPageItems - 1);
+      std::memcpy(Item(ap, m), Item(pp, s), ItemSize);
+      SetItemChild(Item(ap, m), LeftChild(ap));
+      n -= m;
+      MoveItems(ap, 1, bp, n + 1, m - 1);
+      SetLeftChild(ap, ItemChild(Item(bp, n)));
+      std::memcpy(Item(pp, s), Item(bp, n), ItemSize);
+      SetItemChild(Item(pp, s), a);
+      SetItemCount(bp, n - 1);
+      SetItemCount(ap, MinPageItems - 1 + m);
+      op.underflow = false;
+      MarkPageDirty(aSlot);
+      MarkPageDirty(bSlot);  // b lost items: it must reach the file too
+    } else {
+      std::memcpy(Item(bp, MinPageItems + 1), Item(pp, s), ItemSize);
+      SetItemChild(Item(bp, MinPageItems + 1), LeftChild(ap));
+      MoveItems(bp, MinPageItems + 2, ap, 1, MinPageItems - 1);
+      SetItemCount(bp, PageItems);
+      SetItemCount(pp, pCount - 1);
+      ReleasePage(aSlot);
+      op.underflow = pCount - 1 < MinPageItems;
+      MarkPageDirty(bSlot);
+    }
+  }
+  MarkPageDirty(pSlot);
+}
+
+// Replaces item K of p by the greatest entry of the subtree q (its
+// predecessor) and takes that entry out of its leaf.
+void TakeLast(TreeChange& op, std::int32_t q, std::int32_t p, int K, int level) {
+  KeyIndex& ix = op.ix;
+  CheckLevel(level);
+  const unsigned char* qPage = FetchPage(ix, q).Page;
+  const int n = ItemCount(qPage);
+  if (n < 1) StoreFatalWith(ErrDamagedIndex);
+  std::int32_t y = ItemChild(Item(qPage, n));
+  if (y != 0) {
+    TakeLast(op, y, p, K, level + 1);
+    if (op.underflow) Rebalance(op, q, y, n);
+    return;
+  }
+  CacheSlot& pSlot = FetchPage(ix, p);
+  CacheSlot& qSlot = FetchPage(ix, q);
+  unsigned char* last = Item(qSlot.Page, n);
+  unsigned char* target = Item(pSlot.Page, K);
+  SetItemChild(last, ItemChild(target));
+  std::memmove(target, last, ItemSize);
+  SetItemCount(qSlot.Page, n - 1);
+  op.underflow = n - 1 < MinPageItems;
+  MarkPageDirty(pSlot);
+  MarkPageDirty(qSlot);
+}
+
+void RemoveFrom(TreeChange& op, std::int32_t p, int level, std::int32_t& dataRef) {
+  KeyIndex& ix = op.ix;
+  if (p == 0) {
+    StoreOk = false;
+    op.underflow = false;
+    return;
+  }
+  CheckLevel(level);
+  CacheSlot& slot = FetchPage(ix, p);
+  unsigned char* page = slot.Page;
+  int R, K;
+  bool equal = SearchPage(page, op.key, op.dataRef, ix.AllowDuplicates, R, K);
+  std::int32_t x = ChildOf(page, R);
+  if (equal) {
+    dataRef = ItemDataRef(Item(page, K));
+    if (x == 0) {
+      const int count = ItemCount(page);
+      MoveItems(page, K, page, K + 1, count - K);
+      SetItemCount(page, count - 1);
+      op.underflow = count - 1 < MinPageItems;
+      MarkPageDirty(slot);
+    } else {
+      TakeLast(op, x, p, K, level + 1);
+      if (op.underflow) Rebalance(op, p, x, R);
+    }
+  } else {
+    RemoveFrom(op, x, level + 1, dataRef);
+    if (op.underflow) Rebalance(op, p, x, R);
+  }
+}
+
+void ClearIndex(KeyIndex& ix) {
+  ForgetIndexPages(ix);
+  ix.AllowDuplicates = false;
+  ix.KeyLength = 0;
+  ix.Root = 0;
+  ix.Path = IndexPath{};
+}
+
+}  // namespace
+
+void CreateKeyIndex(KeyIndex& ix, std::string_view name, std::uint8_t keyLength, bool allowDuplicates) {
+  ClearIndex(ix);
+  ix.File = platform::FileHandle{};
+  ix.Name.assign(name);
+  ix.Header = RecordHeader{0, 0, 0, 0};
+  ix.RecordCount = 0;
+  ix.KeyLength = keyLength;
+  const auto pageLength = static_cast<std::uint16_t>(ix.PageLength());
+  StoreError = static_cast<std::uint16_t>(platform::CreateFile(name, ix.File));
+  if (StoreError == 0 && keyLength > MaxKeyLength) StoreError = ErrKeyTooLong;
+  CheckStore(ix, 0);
+  ix.Header = RecordHeader{-1, 0, 0, pageLength};
+  WriteHeader(ix);
+  ix.RecordCount = 1;
+  StoreOk = true;
+  ix.AllowDuplicates = allowDuplicates;
+}
+
+void OpenKeyIndex(KeyIndex& ix, std::string_view name, std::uint8_t keyLength, bool allowDuplicates) {
+  ClearIndex(ix);
+  ix.File = platform::FileHandle{};
+  ix.Name.assign(name);
+  ix.Header = RecordHeader{0, 0, 0, 0};
+  ix.RecordCount = 0;
+  ix.KeyLength = keyLength;
+  const auto pageLength = static_cast<std::uint16_t>(ix.PageLength());
+  StoreError = static_cast<std::uint16_t>(platform::OpenFile(name, ix.File));
+  StoreOk = StoreError == 0;
+  if (!StoreOk) return;
+  if (keyLength > MaxKeyLength) StoreFatalWith(ErrKeyTooLong);
+  ReadHeader(ix, pageLength, ErrIndexPageLength);
+  ix.AllowDuplicates = allowDuplicates;
+  ix.Root = ix.Header.RootPage;
+  ix.Path.PathDepth = 0;
+}
+
+void CloseKeyIndex(KeyIndex& ix) {
+  DropIndexPages(ix);
+  CloseRecordFile(ix);
+}
+
+void FlushKeyIndex(KeyIndex& ix) {
+  DropIndexPages(ix);
+  FlushRecordFile(ix);
+}
+
+void IndexFind(KeyIndex& ix, std::int32_t& dataRef, std::string& key) {
+  if (CoreSearch(ix, dataRef, key) || !ix.AllowDuplicates) return;
+  // With duplicates the search stops before the first entry of an equal key.
+  char wanted[MaxKeyLength];
+  const std::size_t wantedLength = key.size();
+  std::memcpy(wanted, key.data(), wantedLength);
+  IndexNext(ix, dataRef, key);
+  StoreOk = StoreOk && key.size() == wantedLength && std::memcmp(key.data(), wanted, wantedLength) == 0;
+}
+
+void IndexSearch(KeyIndex& ix, std::int32_t& dataRef, std::string& key) {
+  if (!CoreSearch(ix, dataRef, key)) IndexNext(ix, dataRef, key);
+}
+
+void IndexNext(KeyIndex& ix, std::int32_t& dataRef, std::string& key) {
+  IndexPath& path = ix.Path;
+  std::int32_t next;
+  const unsigned char* page = nullptr;
+  if (path.PathDepth == 0) {
+    next = ix.Root;
+  } else {
+    PathEntry& e = path.Entries[path.PathDepth];
+    page = FetchPage(ix, e.PageNumber).Page;
+    next = ChildOf(page, e.ItemIndex);
+  }
+  while (next != 0) {
+    PushPath(ix, next, 0);
+    page = FetchPage(ix, next).Page;
+    next = LeftChild(page);
+  }
+  if (path.PathDepth > 0) {
+    while (path.PathDepth > 1 && path.Entries[path.PathDepth].ItemIndex >= ItemCount(page)) {
+      --path.PathDepth;
+      page = FetchPage(ix, path.Entries[path.PathDepth].PageNumber).Page;
+    }
+    PathEntry& e = path.Entries[path.PathDepth];
+    if (e.ItemIndex < ItemCount(page)) {
+      ++e.ItemIndex;
+      ReturnItem(Item(page, e.ItemIndex), dataRef, key);
+    } else {
+      path.PathDepth = 0;
+    }
+  }
+  StoreOk = path.PathDepth != 0;
+}
+
+void IndexPrev(KeyIndex& ix, std::int32_t& dataRef, std::string& key) {
+  IndexPath& path = ix.Path;
+  std::int32_t next;
+  const unsigned char* page = nullptr;
+  if (path.PathDepth == 0) {
+    next = ix.Root;
+  } else {
+    PathEntry& e = path.Entries[path.PathDepth];
+    page = FetchPage(ix, e.PageNumber).Page;
+    if (e.ItemIndex > 0) --e.ItemIndex;
+    next = ChildOf(page, e.ItemIndex);
+  }
+  while (next != 0) {
+    page = FetchPage(ix, next).Page;
+    const int count = ItemCount(page);
+    PushPath(ix, next, count);
+    next = ChildOf(page, count);
+  }
+  if (path.PathDepth > 0) {
+    while (path.PathDepth > 1 && path.Entries[path.PathDepth].ItemIndex == 0) {
+      --path.PathDepth;
+      page = FetchPage(ix, path.Entries[path.PathDepth].PageNumber).Page;
+    }
+    PathEntry& e = path.Entries[path.PathDepth];
+    if (e.ItemIndex > 0 && e.ItemIndex <= ItemCount(page)) {
+      ReturnItem(Item(page, e.ItemIndex), dataRef, key);
+    } else {
+      path.PathDepth = 0;
+    }
+  }
+  StoreOk = path.PathDepth != 0;
+}
+
+void IndexRewind(KeyIndex& ix) { ix.Path.PathDepth = 0; }
+
+void IndexInsert(KeyIndex& ix, std::int32_t dataRef, std::string& key) {
+  CutKey(ix, key);
+  StoreOk = true;
+  TreeChange op{ix, key, dataRef};
+  InsertInto(op, ix.Root, 1);
+  if (op.passing) {
+    std::int32_t old = ix.Root;
+    CacheSlot& slot = AllocatePage(ix, ix.Root);
+    SetItemCount(slot.Page, 1);
+    SetLeftChild(slot.Page, old);
+    std::memcpy(Item(slot.Page, 1), op.passed, ItemSize);
+    MarkPageDirty(slot);
+  }
+  ix.Path.PathDepth = 0;
+}
+
+void IndexRemove(KeyIndex& ix, std::int32_t& dataRef, std::string& key) {
+  CutKey(ix, key);
+  StoreOk = true;
+  TreeChange op{ix, key, dataRef};
+  RemoveFrom(op, ix.Root, 1, dataRef);
+  if (op.underflow) {
+    CacheSlot& root = FetchPage(ix, ix.Root);
+    if (ItemCount(root.Page) == 0) {
+      ix.Root = LeftChild(root.Page);
+      ReleasePage(root);
+    }
+  }
+  ix.Path.PathDepth = 0;
+}
+
+}  // namespace ZM_STORAGE_ABI

@@ -1,0 +1,156 @@
+#include "storage/record_file.h"
+
+#include <cstring>
+
+#include "storage/little_endian.h"
+
+inline namespace ZM_STORAGE_ABI {
+namespace {
+
+std::int64_t Offset(const RecordFile& f, std::int32_t n) {
+  return static_cast<std::int64_t>(n) * f.Header.RecordLength;
+}
+
+void Clear(RecordFile& f) {
+  f.File = platform::FileHandle{};
+  f.Name.clear();
+  f.Header = RecordHeader{0, 0, 0, 0};
+  f.RecordCount = 0;
+}
+
+}  // namespace
+
+void PackHeader(const RecordHeader& h, unsigned char* out14) {
+  StoreI32(out14, h.FirstFree);
+  StoreI32(out14 + 4, h.FreeCount);
+  StoreI32(out14 + 8, h.RootPage);
+  StoreU16(out14 + 12, h.RecordLength);
+}
+
+RecordHeader UnpackHeader(const unsigned char* in14) {
+  return RecordHeader{LoadI32(in14), LoadI32(in14 + 4), LoadI32(in14 + 8), LoadU16(in14 + 12)};
+}
+
+void WriteHeader(RecordFile& f) {
+  std::memset(g_store.StoreScratch, 0, SlotSize);
+  PackHeader(f.Header, g_store.StoreScratch);
+  WriteRecord(f, 0, g_store.StoreScratch);
+}
+
+void ReadHeader(RecordFile& f, std::uint16_t recordLength, std::uint16_t mismatchError) {
+  unsigned char* scratch = g_store.StoreScratch;
+  f.Header.RecordLength = recordLength;
+  g_store.StoreError = 0;
+  if (!platform::ReadAt(f.File, 0, scratch, recordLength)) {
+    // A file shorter than one record of the asked length may still carry a
+    // header of another length: that is the mismatch, not a failed read.
+    bool fieldsRead = platform::ReadAt(f.File, 0, scratch, HeaderFieldsSize);
+    g_store.StoreError = fieldsRead && LoadU16(scratch + 12) != recordLength ? mismatchError : std::uint16_t{ErrReadNoRecord};
+    CheckStore(f, 0);
+  }
+  f.Header = UnpackHeader(scratch);
+  std::int64_t size = platform::FileSize(f.File);
+  if (size < 0) {
+    g_store.StoreError = ErrReadNoRecord;
+    CheckStore(f, 0);
+  }
+  std::int64_t count = size / recordLength;
+  f.RecordCount = count > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(count);
+  if (f.Header.RecordLength != recordLength) {
+    f.Header.RecordLength = recordLength;
+    g_store.StoreError = mismatchError;
+    CheckStore(f, 0);
+  }
+}
+
+void CreateRecordFile(RecordFile& f, std::string_view name, std::uint16_t recordLength) {
+  g_store.StoreError = 0;
+  Clear(f);
+  if (platform::CreateFile(name, f.File) != 0) {
+    g_store.StoreOk = false;
+    return;
+  }
+  f.Name.assign(name);
+  g_store.StoreOk = true;
+  if (recordLength > MaxRecordLength) g_store.StoreError = ErrRecordTooLong;
+  if (recordLength < HeaderFieldsSize) g_store.StoreError = ErrRecordTooShort;
+  CheckStore(f, 0);
+  f.Header = RecordHeader{-1, 0, 0, recordLength};
+  WriteHeader(f);
+  f.RecordCount = 1;
+  g_store.StoreOk = true;
+}
+
+void OpenRecordFile(RecordFile& f, std::string_view name, std::uint16_t recordLength) {
+  Clear(f);
+  g_store.StoreError = static_cast<std::uint16_t>(platform::OpenFile(name, f.File));
+  g_store.StoreOk = g_store.StoreError == 0;
+  if (!g_store.StoreOk) return;
+  f.Name.assign(name);
+  if (recordLength > MaxRecordLength) g_store.StoreError = ErrRecordTooLong;
+  if (recordLength < HeaderFieldsSize) g_store.StoreError = ErrRecordTooShort;
+  CheckStore(f, 0);
+  ReadHeader(f, recordLength, ErrDataRecordLength);
+}
+
+void CloseRecordFile(RecordFile& f) {
+  WriteHeader(f);
+  g_store.StoreError = static_cast<std::uint16_t>(platform::CloseFile(f.File));
+  CheckStore(f, 0);
+}
+
+void FlushRecordFile(RecordFile& f) {
+  WriteHeader(f);
+  g_store.StoreError = static_cast<std::uint16_t>(platform::CommitFile(f.File));
+  CheckStore(f, 0);
+}
+
+void TakeRecordNumber(RecordFile& f, std::int32_t& n) {
+  if (f.Header.FirstFree == -1) {
+    // Record numbers are signed 32-bit; the file cannot grow past them.
+    if (f.RecordCount == INT32_MAX) StoreFatalWith(ErrWriteNoRecord);
+    n = f.RecordCount;
+    ++f.RecordCount;
+    return;
+  }
+  n = f.Header.FirstFree;
+  // A chain link outside the file would hand out the header or a record that
+  // is not there.
+  if (n < 1 || n >= f.RecordCount) StoreFatalWith(ErrDamagedIndex);
+  ReadRecord(f, n, g_store.StoreScratch);
+  f.Header.FirstFree = LoadI32(g_store.StoreScratch);
+  --f.Header.FreeCount;
+}
+
+void AddRecord(RecordFile& f, std::int32_t& n, const void* buffer) {
+  TakeRecordNumber(f, n);
+  WriteRecord(f, n, buffer);
+}
+
+void ReadRecord(RecordFile& f, std::int32_t n, void* buffer) {
+  g_store.StoreError = 0;
+  if (n < 0 || n >= f.RecordCount || !platform::ReadAt(f.File, Offset(f, n), buffer, f.Header.RecordLength))
+    g_store.StoreError = ErrReadNoRecord;
+  CheckStore(f, n);
+}
+
+void WriteRecord(RecordFile& f, std::int32_t n, const void* buffer) {
+  g_store.StoreError = 0;
+  if (!platform::WriteAt(f.File, Offset(f, n), buffer, f.Header.RecordLength)) g_store.StoreError = ErrWriteNoRecord;
+  CheckStore(f, n);
+}
+
+void FreeRecord(RecordFile& f, std::int32_t n) {
+  StoreI32(g_store.StoreScratch, f.Header.FirstFree);
+  WriteRecord(f, n, g_store.StoreScratch);
+  f.Header.FirstFree = n;
+  ++f.Header.FreeCount;
+}
+
+void CheckStore(RecordFile& f, std::int32_t n) {
+  (void)f;
+  (void)n;
+  if (g_store.StoreError != 0) StoreFatal();
+}
+
+}  // namespace ZM_STORAGE_ABI
