@@ -1,0 +1,49 @@
+#include "cards/card_file_info.h"
+
+#include <cstring>
+
+#include "platform/file_io.h"
+#include "platform/runtime_error.h"
+
+namespace {
+constexpr int kReadError = 100;
+constexpr int kWriteError = 101;
+}  // namespace
+
+void PackCardFileInfo(const CardFileInfo& info, unsigned char* out) {
+  std::memset(out, 0, CardFileInfoSize);
+  std::size_t n = info.FormName.size() < MaxFormNameLength ? info.FormName.size() : MaxFormNameLength;
+  out[0] = static_cast<unsigned char>(n);
+  std::memcpy(out + 1, info.FormName.data(), n);
+  out[80] = info.FormInUse ? 1 : 0;
+}
+
+CardFileInfo UnpackCardFileInfo(const unsigned char* in) {
+  CardFileInfo info;
+  std::size_t n = in[0] < MaxFormNameLength ? in[0] : MaxFormNameLength;
+  info.FormName.assign(reinterpret_cast<const char*>(in + 1), n);
+  info.FormInUse = in[80] != 0;
+  return info;
+}
+
+void ReadCardFileInfo(std::string_view name, CardFileInfo& info) {
+  platform::FileHandle f;
+  if (int rc = platform::OpenFileForReading(name, f); rc != 0) platform::RunTimeError(rc);
+  unsigned char record[CardFileInfoSize];
+  bool ok = platform::ReadAt(f, 0, record, sizeof record);
+  int rc = platform::CloseFile(f);
+  if (!ok) platform::RunTimeError(kReadError);
+  if (rc != 0) platform::RunTimeError(rc);
+  info = UnpackCardFileInfo(record);
+}
+
+void WriteCardFileInfo(std::string_view name, const CardFileInfo& info) {
+  platform::FileHandle f;
+  if (int rc = platform::CreateFile(name, f); rc != 0) platform::RunTimeError(rc);
+  unsigned char record[CardFileInfoSize];
+  PackCardFileInfo(info, record);
+  bool ok = platform::WriteAt(f, 0, record, sizeof record);
+  int rc = platform::CloseFile(f);
+  if (!ok) platform::RunTimeError(kWriteError);
+  if (rc != 0) platform::RunTimeError(rc);
+}

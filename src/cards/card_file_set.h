@@ -1,0 +1,34 @@
+// The storage steps of opening and closing the card file set of base B:
+// B.DAT, B.ZKX and B.CRP (the card store), B.TAG (the mark index) and B.INF
+// (the CardFileInfo).  The shell adds the screen around them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+enum class CardSetFiles {
+  None,      // none of .DAT, .ZKX, .CRP exists
+  Complete,  // all three exist
+  Partial,   // only some exist: opening must not create (that would truncate)
+};
+CardSetFiles CardSetFilesState(std::string_view base);
+
+enum class CardSetOpenResult {
+  Opened,     // an existing set was opened
+  Created,    // the set did not exist and was created
+  Partial,    // only some store files exist; nothing was opened or changed
+  OpenFailed  // the store files exist but cannot be opened (StoreError)
+};
+
+// Opens the set of the base name into g_cards (creating it when none of its
+// store files exists), opens or creates the .TAG and reads the .INF (no form
+// template when it is missing), then shows "Einlesen der Karteikarten...".
+// Counters are not touched.
+CardSetOpenResult OpenCardSetFiles(std::string_view base);
+
+// Closes the store and the mark index and writes the .INF.  Does nothing
+// when no set is open.
+void CloseCardSetFiles();
+
+// File names of the set.
+std::string CardSetFileName(std::string_view base, std::string_view extension);

@@ -1,0 +1,225 @@
+#include "cards/card_store.h"
+
+#include <cstring>
+
+#include "cards/card_state.h"
+#include "platform/file_names.h"
+
+namespace {
+
+constexpr std::uint8_t kChunkIndexKeyLength = ChunkKeyLength;
+
+// The card line as stored: trailing blanks removed, one blank appended, cut
+// to 68 characters.  Returns its length; the characters are line[0..len)
+// followed by a blank when len exceeds the characters kept.
+struct StoredLine {
+  std::size_t kept;    // characters taken from the line
+  bool blank;          // one blank follows them
+  std::size_t Length() const { return kept + (blank ? 1 : 0); }
+};
+
+StoredLine Stored(const std::string& line) {
+  std::size_t n = line.size();
+  while (n > 0 && line[n - 1] == ' ') --n;
+  if (n >= static_cast<std::size_t>(MaxLineLength)) return {static_cast<std::size_t>(MaxLineLength), false};
+  return {n, true};
+}
+
+std::string& CutTitle(std::string& key, std::string_view title) {
+  key.assign(title.substr(0, title.size() < TitleKeyLength ? title.size() : TitleKeyLength));
+  return key;
+}
+
+}  // namespace
+
+void CreateCardStore(CardStore& store, std::string_view dataName, std::string_view chunkIndexName) {
+  store = CardStore{};
+  CreateKeyedFile(store, dataName, ChunkRecordLength, chunkIndexName, kChunkIndexKeyLength);
+  if (!StoreOk) return;
+  CreateKeyIndex(store.TitleIndex, platform::WithoutExtension(dataName) + ".CRP", TitleKeyLength, false);
+}
+
+void OpenCardStore(CardStore& store, std::string_view dataName, std::string_view chunkIndexName) {
+  store = CardStore{};
+  OpenKeyedFile(store, dataName, ChunkRecordLength, chunkIndexName, kChunkIndexKeyLength);
+  if (!StoreOk) return;
+  OpenKeyIndex(store.TitleIndex, platform::WithoutExtension(dataName) + ".CRP", TitleKeyLength, false);
+  if (!StoreOk) {
+    bool ok = StoreOk;
+    auto error = StoreError;
+    DropRecordFile(store.ChunkIndex);
+    DropRecordFile(store.Data);
+    store = CardStore{};
+    StoreOk = ok;
+    StoreError = error;
+  }
+}
+
+void CloseCardStore(CardStore& store) {
+  CloseKeyedFile(store);
+  CloseKeyIndex(store.TitleIndex);
+}
+
+void RewindCardStore(CardStore& store) {
+  IndexRewind(store.ChunkIndex);
+  IndexRewind(store.TitleIndex);
+}
+
+void WriteCard(CardStore& store, const Card& card, std::string_view titleText, bool countIt) {
+  std::string& title = CutTitle(g_cards.TitleKey, titleText);
+  std::string& key = g_cards.ChunkKey;
+  key = title;
+  IndexInsert(store.TitleIndex, g_cards.LastRecordNumber, key);
+  if (!StoreOk) return;
+
+  StoredLine stored[CardLineCount + 1];
+  int last = 2;  // the last line that is not a single blank (at least 2)
+  for (int i = 1; i <= CardLineCount; ++i) {
+    stored[i] = Stored(card.Lines[static_cast<std::size_t>(i)]);
+    if (i >= 2 && stored[i].kept > 0) last = i;
+  }
+  const int count = last + 1 < CardLineCount ? last + 1 : CardLineCount;
+
+  ChunkRecord& chunk = g_cards.Chunk;
+  int i = 1;
+  for (int n = 1; i <= count; ++n) {
+    key = title;
+    AppendChunkNumber(key, n);
+    chunk.Start(key);
+    while (i <= count) {
+      const StoredLine& s = stored[i];
+      std::size_t len = s.Length();
+      if (len >= static_cast<std::size_t>(ChunkTextLimit - chunk.TextLength)) break;
+      char* out = chunk.Text + chunk.TextLength;
+      out[0] = static_cast<char>(len);
+      std::memcpy(out + 1, card.Lines[static_cast<std::size_t>(i)].data(), s.kept);
+      if (s.blank) out[1 + s.kept] = ' ';
+      chunk.TextLength = static_cast<std::uint8_t>(chunk.TextLength + 1 + len);
+      ++i;
+    }
+    KeyedAdd(store, key, &chunk);
+    if (!StoreOk) return;
+  }
+  if (countIt) ++CardCount;
+  StoreOk = true;
+}
+
+void ReadCard(CardStore& store, Card& card, std::string& foundTitle, bool exact) {
+  card.ClearLines();
+  std::string& t = g_cards.TitleKey;
+  t = card.Title;
+  std::int32_t ref = 0;
+  if (exact) {
+    IndexFind(store.TitleIndex, ref, t);
+    if (StoreOk && t != card.Title) StoreOk = false;
+  } else {
+    IndexSearch(store.TitleIndex, ref, t);
+  }
+  if (!StoreOk) return;
+
+  card.Title = t;
+  std::string& key = g_cards.ChunkKey;
+  ChunkRecord& chunk = g_cards.Chunk;
+  std::size_t j = 1;
+  for (int n = 1; n <= MaxChunkNumber; ++n) {
+    key = t;
+    AppendChunkNumber(key, n);
+    KeyedRead(store, &chunk, key, true);
+    if (!StoreOk) {
+      StoreOk = n > 1;  // chunk 1 missing: the card has no content
+      break;
+    }
+    std::size_t pos = 0;
+    const std::size_t end = chunk.TextLength;
+    while (pos < end && j <= static_cast<std::size_t>(CardLineCount)) {
+      std::size_t len = static_cast<unsigned char>(chunk.Text[pos]);
+      ++pos;
+      if (len > end - pos) len = end - pos;  // a damaged length byte
+      std::size_t keep = len < static_cast<std::size_t>(MaxLineLength) ? len : MaxLineLength;
+      std::string& line = card.Lines[j++];
+      line.assign(chunk.Text + pos, keep);
+      line.resize(MaxLineLength, ' ');
+      pos += len;
+    }
+    if (j > static_cast<std::size_t>(CardLineCount)) {
+      StoreOk = true;  // later chunks could only hold lines past 199
+      break;
+    }
+  }
+  bool ok = StoreOk;
+  card.Mark = IsCardMarked(card) ? "*" : " ";
+  StoreOk = ok;
+  foundTitle = card.Title;
+}
+
+void DeleteCard(CardStore& store, std::string_view titleText, bool countIt) {
+  std::string& title = CutTitle(g_cards.TitleKey, titleText);
+  std::string& key = g_cards.ChunkKey;
+  key = title;
+  std::int32_t ref = 0;
+  IndexRemove(store.TitleIndex, ref, key);
+  const bool present = StoreOk;
+  if (present) {
+    for (int n = 1; n <= MaxChunkNumber; ++n) {
+      key = title;
+      AppendChunkNumber(key, n);
+      KeyedRemove(store, key);
+      if (!StoreOk) break;
+      key = title;
+      AppendChunkNumber(key, n + 1);
+      IndexFind(store.ChunkIndex, ref, key);
+      if (!StoreOk) break;
+    }
+  }
+  StoreOk = true;
+  if (countIt && present) --CardCount;
+}
+
+void ReplaceCard(CardStore& store, const Card& card, std::string_view title) {
+  // title may live in the card being replaced or in a scratch buffer: copy it.
+  std::string keep(title);
+  DeleteCard(store, keep, false);
+  WriteCard(store, card, keep, false);
+}
+
+namespace {
+void Step(CardStore& store, Card& card, std::string& foundTitle, bool forward) {
+  std::string& t = g_cards.NextKey;
+  t = card.Title;
+  std::int32_t ref = 0;
+  IndexFind(store.TitleIndex, ref, t);
+  std::string& t2 = g_cards.TitleKey;
+  if (forward)
+    IndexNext(store.TitleIndex, ref, t2);
+  else
+    IndexPrev(store.TitleIndex, ref, t2);
+  if (!StoreOk || (forward ? !(t2 > t) : !(t2 < t))) {
+    StoreOk = false;
+    return;
+  }
+  card.Title = t2;
+  ReadCard(store, card, foundTitle, true);
+}
+}  // namespace
+
+void ReadNextCard(CardStore& store, Card& card, std::string& foundTitle) {
+  Step(store, card, foundTitle, true);
+}
+
+void ReadPrevCard(CardStore& store, Card& card, std::string& foundTitle) {
+  Step(store, card, foundTitle, false);
+}
+
+bool IsTitleMarked(std::string_view title) {
+  if (!g_cards.MarkIndexOpen) return false;
+  bool ok = StoreOk;
+  std::string& key = g_cards.MarkKey;
+  key.assign(title.substr(0, title.size() < TitleKeyLength ? title.size() : TitleKeyLength));
+  std::int32_t ref = 0;
+  IndexFind(g_cards.MarkIndex, ref, key);
+  bool marked = StoreOk;
+  StoreOk = ok;
+  return marked;
+}
+
+bool IsCardMarked(const Card& card) { return IsTitleMarked(card.Title); }

@@ -1,0 +1,40 @@
+// Cards stored as chunk records: the keyed .DAT/.ZKX pair plus the title
+// index (.CRP).  Every operation reports through StoreOk.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "cards/card.h"
+#include "cards/keyed_file.h"
+
+inline constexpr int TitleKeyLength = 68;
+
+struct CardStore : KeyedFile {
+  KeyIndex TitleIndex;
+};
+
+// The title index is named dataName without its extension + ".CRP".
+void CreateCardStore(CardStore& store, std::string_view dataName, std::string_view chunkIndexName);
+// StoreOk false when any of the three files is missing; nothing stays open then.
+void OpenCardStore(CardStore& store, std::string_view dataName, std::string_view chunkIndexName);
+void CloseCardStore(CardStore& store);
+void RewindCardStore(CardStore& store);
+
+// Stores the card under title; StoreOk false when the title exists.
+void WriteCard(CardStore& store, const Card& card, std::string_view title, bool countIt);
+// Reads the card titled card.Title (not exact: the first title >= it).  The
+// card's lines are emptied first; StoreOk false when no card was found.
+void ReadCard(CardStore& store, Card& card, std::string& foundTitle, bool exact);
+// Removes the card if it exists; StoreOk is true afterwards.
+void DeleteCard(CardStore& store, std::string_view title, bool countIt);
+void ReplaceCard(CardStore& store, const Card& card, std::string_view title);
+// The card after / before card.Title in title order; the card is unchanged
+// when there is none (StoreOk false).
+void ReadNextCard(CardStore& store, Card& card, std::string& foundTitle);
+void ReadPrevCard(CardStore& store, Card& card, std::string& foundTitle);
+
+// Whether the title is in the mark index of the open card file set; StoreOk
+// is left as it was.
+bool IsCardMarked(const Card& card);
+bool IsTitleMarked(std::string_view title);
