@@ -1,0 +1,223 @@
+#include "storage/record_file.h"
+
+#include <cstring>
+
+#include "storage/store_test_support.h"
+
+namespace {
+
+class RecordFileTest : public StoreTest {
+ protected:
+  static constexpr std::uint16_t kLength = 40;
+  std::vector<unsigned char> Record(char fill) const { return std::vector<unsigned char>(kLength, fill); }
+};
+
+TEST_F(RecordFileTest, NewFileIsOneHeaderRecord) {
+  RecordFile f;
+  CreateRecordFile(f, "A.DAT", kLength);
+  ASSERT_TRUE(StoreOk);
+  EXPECT_EQ(StoreError, 0);
+  EXPECT_EQ(f.RecordCount, 1);
+  EXPECT_EQ(f.Header.FirstFree, -1);
+  EXPECT_EQ(f.Header.FreeCount, 0);
+  EXPECT_EQ(f.Header.RootPage, 0);
+  EXPECT_EQ(f.Header.RecordLength, kLength);
+  std::vector<unsigned char> expected(kLength, 0);
+  const unsigned char fields[14] = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, kLength, 0};
+  std::memcpy(expected.data(), fields, sizeof fields);
+  EXPECT_EQ(FileBytes("A.DAT"), expected);
+  CloseRecordFile(f);
+  EXPECT_EQ(FileBytes("A.DAT"), expected);
+}
+
+TEST_F(RecordFileTest, FreedRecordsAreReusedLastInFirstOut) {
+  RecordFile f;
+  CreateRecordFile(f, "A.DAT", kLength);
+  std::int32_t n1, n2, n3;
+  AddRecord(f, n1, Record('1').data());
+  AddRecord(f, n2, Record('2').data());
+  AddRecord(f, n3, Record('3').data());
+  EXPECT_EQ((std::vector<int>{n1, n2, n3}), (std::vector<int>{1, 2, 3}));
+  FreeRecord(f, 2);
+  FreeRecord(f, 3);
+  EXPECT_EQ(f.Header.FirstFree, 3);
+  EXPECT_EQ(f.Header.FreeCount, 2);
+  std::int32_t a, b;
+  AddRecord(f, a, Record('a').data());
+  AddRecord(f, b, Record('b').data());
+  EXPECT_EQ(a, 3);
+  EXPECT_EQ(b, 2);
+  EXPECT_EQ(f.Header.FirstFree, -1);
+  EXPECT_EQ(f.Header.FreeCount, 0);
+  std::int32_t c;
+  TakeRecordNumber(f, c);
+  EXPECT_EQ(c, 4) << "an empty chain takes the number from the end";
+  EXPECT_EQ(f.RecordCount, 5);
+  CloseRecordFile(f);
+  EXPECT_EQ(FileBytes("A.DAT").size(), 4u * kLength) << "a taken number writes nothing";
+}
+
+TEST_F(RecordFileTest, FreeChainLinksOnDisk) {
+  RecordFile f;
+  CreateRecordFile(f, "A.DAT", kLength);
+  std::int32_t n;
+  for (char c : {'1', '2', '3'}) AddRecord(f, n, Record(c).data());
+  // The rest of a freed record is whatever the scratch buffer held: here the
+  // header record written at creation.
+  FreeRecord(f, 2);
+  auto bytes = FileBytes("A.DAT");
+  EXPECT_EQ(I32At(bytes, 2 * kLength), -1);
+  FreeRecord(f, 1);
+  bytes = FileBytes("A.DAT");
+  EXPECT_EQ(I32At(bytes, 1 * kLength), 2);
+  EXPECT_EQ(I32At(bytes, 2 * kLength), -1);
+  std::vector<unsigned char> rest(bytes.begin() + kLength + 4, bytes.begin() + 2 * kLength);
+  std::vector<unsigned char> header(bytes.begin() + 4, bytes.begin() + kLength);
+  EXPECT_EQ(rest, header);
+  EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 3 * kLength, bytes.end()), Record('3'));
+  // The header on disk is brought up to date only by close and flush.
+  EXPECT_EQ(I32At(bytes, 0), -1);
+  FlushRecordFile(f);
+  bytes = FileBytes("A.DAT");
+  EXPECT_EQ(I32At(bytes, 0), 1);
+  EXPECT_EQ(I32At(bytes, 4), 2);
+  CloseRecordFile(f);
+
+  RecordFile g;
+  OpenRecordFile(g, "A.DAT", kLength);
+  ASSERT_TRUE(StoreOk);
+  EXPECT_EQ(g.Header.FirstFree, 1);
+  EXPECT_EQ(g.Header.FreeCount, 2);
+  EXPECT_EQ(g.RecordCount, 4);
+  std::int32_t a, b;
+  AddRecord(g, a, Record('x').data());
+  AddRecord(g, b, Record('y').data());
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 2);
+  std::vector<unsigned char> back(kLength);
+  ReadRecord(g, 2, back.data());
+  EXPECT_EQ(back, Record('y'));
+  CloseRecordFile(g);
+}
+
+TEST_F(RecordFileTest, RecordsReadBackAndReopenKeepsCount) {
+  RecordFile f;
+  CreateRecordFile(f, "A.DAT", kLength);
+  std::int32_t n;
+  for (char c : {'a', 'b'}) AddRecord(f, n, Record(c).data());
+  WriteRecord(f, 1, Record('z').data());
+  CloseRecordFile(f);
+  OpenRecordFile(f, "A.DAT", kLength);
+  ASSERT_TRUE(StoreOk);
+  EXPECT_EQ(f.RecordCount, 3);
+  std::vector<unsigned char> back(kLength);
+  ReadRecord(f, 1, back.data());
+  EXPECT_EQ(back, Record('z'));
+  ReadRecord(f, 2, back.data());
+  EXPECT_EQ(back, Record('b'));
+  CloseRecordFile(f);
+}
+
+TEST_F(RecordFileTest, MissingFileIsNoFatalError) {
+  RecordFile f;
+  OpenRecordFile(f, "NONE.DAT", kLength);
+  EXPECT_FALSE(StoreOk);
+  EXPECT_EQ(StoreError, 2);
+  EXPECT_TRUE(windows.empty());
+  EXPECT_FALSE(f.File.IsOpen());
+}
+
+TEST_F(RecordFileTest, FailedCreateIsNoFatalError) {
+  RecordFile f;
+  CreateRecordFile(f, "NODIR/A.DAT", kLength);
+  EXPECT_FALSE(StoreOk);
+  EXPECT_EQ(StoreError, 0);
+  EXPECT_TRUE(windows.empty());
+}
+
+TEST_F(RecordFileTest, BadRecordLengthsStop) {
+  struct Case {
+    std::uint16_t length;
+    std::uint16_t code;
+  } cases[] = {{MaxRecordLength + 1, ErrRecordTooLong}, {13, ErrRecordTooShort}, {0, ErrRecordTooShort}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    RecordFile f;
+    EXPECT_EQ(FatalCode([&] { CreateRecordFile(f, "A.DAT", c.length); }), c.code);
+    ResetStorageEngine();
+    EXPECT_EQ(FatalCode([&] { OpenRecordFile(f, "A.DAT", c.length); }), c.code);
+    ResetStorageEngine();
+  }
+  RecordFile f;
+  CreateRecordFile(f, "B.DAT", MaxRecordLength);
+  EXPECT_TRUE(StoreOk);
+  CloseRecordFile(f);
+  CreateRecordFile(f, "C.DAT", 14);
+  EXPECT_TRUE(StoreOk);
+  CloseRecordFile(f);
+}
+
+TEST_F(RecordFileTest, OtherRecordLengthThanHeaderStops) {
+  RecordFile f;
+  CreateRecordFile(f, "A.DAT", kLength);
+  std::int32_t n;
+  for (int i = 0; i < 3; ++i) AddRecord(f, n, Record('r').data());
+  CloseRecordFile(f);
+  EXPECT_EQ(FatalCode([&] { OpenRecordFile(f, "A.DAT", kLength - 8); }), ErrDataRecordLength);
+  ResetStorageEngine();
+  // Longer than the whole file: still the mismatch, not a failed read.
+  EXPECT_EQ(FatalCode([&] { OpenRecordFile(f, "A.DAT", 300); }), ErrDataRecordLength);
+}
+
+TEST_F(RecordFileTest, ReadingBeyondTheFileStops) {
+  RecordFile f;
+  CreateRecordFile(f, "A.DAT", kLength);
+  std::int32_t n;
+  AddRecord(f, n, Record('a').data());
+  std::vector<unsigned char> back(kLength);
+  EXPECT_EQ(FatalCode([&] { ReadRecord(f, 2, back.data()); }), ErrReadNoRecord);
+  EXPECT_EQ(StoreError, ErrReadNoRecord);
+  ResetStorageEngine();
+  EXPECT_EQ(FatalCode([&] { ReadRecord(f, -1, back.data()); }), ErrReadNoRecord);
+  ResetStorageEngine();
+  // Taken but not yet written.
+  TakeRecordNumber(f, n);
+  EXPECT_EQ(FatalCode([&] { ReadRecord(f, n, back.data()); }), ErrReadNoRecord);
+}
+
+TEST_F(RecordFileTest, EmptyFileCannotBeOpened) {
+  std::ofstream("E.DAT").close();
+  RecordFile f;
+  EXPECT_EQ(FatalCode([&] { OpenRecordFile(f, "E.DAT", kLength); }), ErrReadNoRecord);
+}
+
+TEST_F(RecordFileTest, FreeChainLinkOutsideTheFileStops) {
+  RecordFile f;
+  CreateRecordFile(f, "A.DAT", kLength);
+  std::int32_t n;
+  AddRecord(f, n, Record('a').data());
+  AddRecord(f, n, Record('b').data());
+  CloseRecordFile(f);
+  for (std::int32_t link : {0, 3, -7, 1000}) {
+    SCOPED_TRACE(link);
+    PutI32("A.DAT", 0, link);
+    PutI32("A.DAT", 4, 1);
+    RecordFile g;
+    OpenRecordFile(g, "A.DAT", kLength);
+    ASSERT_TRUE(StoreOk);
+    EXPECT_EQ(FatalCode([&] { TakeRecordNumber(g, n); }), ErrDamagedIndex);
+    ResetStorageEngine();
+    platform::CloseFile(g.File);
+  }
+  // A freed record whose link leads outside: the second take stops.
+  PutI32("A.DAT", 0, 2);
+  PutI32("A.DAT", 2 * kLength, 99);
+  RecordFile g;
+  OpenRecordFile(g, "A.DAT", kLength);
+  TakeRecordNumber(g, n);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(FatalCode([&] { TakeRecordNumber(g, n); }), ErrDamagedIndex);
+  platform::CloseFile(g.File);
+}
+
+}  // namespace
