@@ -1,4 +1,4 @@
-#include "shell/profile.h"
+#include "shell/frame/profile.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,0 +1,79 @@
+#include "shell/frame/footer.h"
+
+#include <cstdio>
+#include <string>
+
+#include "cards/card_state.h"
+#include "platform/cp437.h"
+#include "platform/display.h"
+#include "shell/frame/app_state.h"
+#include "ui/dialogs.h"
+#include "ui/screen_kit.h"
+
+namespace shell {
+namespace {
+
+constexpr int kMessageWidth = 59;
+
+// Reused for every footer: long scans redraw it once per card.
+std::string& Line() {
+  static std::string line;
+  return line;
+}
+
+void AppendNumber(std::string& out, long n) {
+  char buf[24];
+  int len = std::snprintf(buf, sizeof buf, "%ld", n);
+  out.append(buf, static_cast<std::size_t>(len));
+}
+
+}  // namespace
+
+int FooterFore() { return ui::Footer.fg; }
+int FooterBack() { return ui::Footer.bg; }
+
+void ShowFooter(std::string_view message, bool escHint) {
+  const int fg = FooterFore(), bg = FooterBack();
+  std::string& line = Line();
+  line.assign(1, ' ');
+  line.append(message.substr(0, kMessageWidth - 1));
+  line.resize(kMessageWidth, ' ');
+  ui::WriteAt(1, kFooterRow, fg, bg, line);
+  ui::ClearRect(61, kFooterRow, 80, kFooterRow, fg, bg);
+  line.assign("│ "_cp);
+  line.append(WorkFileName);
+  ui::WriteAt(60, kFooterRow, fg, bg, line);
+  line.assign(1, ' ');
+  AppendNumber(line, CardCount);
+  if (CardCount < 10000) {
+    line += '/';
+    AppendNumber(line, MarkedCount);
+  }
+  ui::WriteAt(70, kFooterRow, fg, bg, line);
+  if (escHint) ui::WriteAt(46, kFooterRow, fg, bg, "│ ESC=Abbruch "_cp);
+}
+
+void ShowMenuHelp(int menu, int item) {
+  std::string_view text;
+  if (g_app.MenuHelpTable && menu >= 1 && menu <= kHelpMenus && item >= 0 && item < kHelpEntries)
+    text = (*g_app.MenuHelpTable)[static_cast<std::size_t>(menu)][static_cast<std::size_t>(item)];
+  ShowFooter(text, false);
+}
+
+void ProgressStart() {
+  g_app.ProgressDone = 0;
+  g_app.ProgressTotal = CardCount + 1;
+}
+
+void ProgressStep() {
+  g_app.ProgressDone += 1;
+  std::int32_t total = g_app.ProgressTotal > 0 ? g_app.ProgressTotal : 1;
+  auto p = static_cast<std::int32_t>(static_cast<std::uint32_t>(g_app.ProgressDone) * 100u /
+                                     static_cast<std::uint32_t>(total));
+  char text[40];
+  std::snprintf(text, sizeof text, "Bitte warten...  (%3d%%)", static_cast<int>(p));
+  ShowFooter(text, true);
+  platform::FlushScreenSoon();
+}
+
+}  // namespace shell
