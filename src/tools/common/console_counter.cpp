@@ -1,0 +1,25 @@
+#include "tools/common/console_counter.h"
+
+#include <string>
+
+#include "platform/console.h"
+
+namespace {
+constexpr auto kRedrawInterval = std::chrono::milliseconds(33);
+}
+
+void ConsoleCounter::Show(std::int64_t value, bool final) {
+  auto now = std::chrono::steady_clock::now();
+  if (shown_ && !final && now - last_ < kRedrawInterval) return;
+  shown_ = true;
+  last_ = now;
+  std::string text = std::to_string(value);
+  if (column_ <= 1) {
+    platform::ConsoleCarriageReturn();
+  } else {
+    platform::ConsoleToColumn(column_);
+    text += ' ';
+  }
+  platform::ConsoleWrite(text);
+  if (final) platform::ConsoleFlush();
+}
