@@ -100,6 +100,7 @@ bool ScriptedInput::Settle() {
       case Kind::Down:
         if (!mouse_) break;
         buttons_ |= it.value;
+        pressed_ |= it.value;
         break;
       case Kind::Up:
         buttons_ &= ~it.value;
@@ -140,12 +141,20 @@ KeyStroke ScriptedInput::ReadKey() {
 void ScriptedInput::FlushKeys() {
   // Keys typed ahead are gone; what comes after a pause has not been typed yet.
   while (Settle()) items_.pop_front();
+  pressed_ = 0;
+  wheel_.clear();
+}
+
+bool ScriptedInput::MouseEventWaiting() {
+  Settle();
+  return mouse_ && ((buttons_ | pressed_) != 0 || !wheel_.empty());
 }
 
 MouseReport ScriptedInput::ReadMouse() {
   Settle();
   MouseReport r;
-  r.buttons = mouse_ ? buttons_ : 0;
+  r.buttons = mouse_ ? (buttons_ | pressed_) : 0;
+  pressed_ = 0;
   if (!wheel_.empty()) {
     r.wheel = wheel_.front();
     wheel_.pop_front();

@@ -38,7 +38,11 @@ class InputSource {
   virtual KeyStroke ReadKey() = 0;
   virtual void FlushKeys() = 0;
   virtual bool MouseAvailable() = 0;
-  // Current buttons and position; takes one pending wheel step.
+  // True while a button is down, a press is not yet read or a wheel step
+  // waits (nothing is taken).
+  virtual bool MouseEventWaiting() = 0;
+  // Buttons down now or pressed since the last read (a quick click is not
+  // lost), the position, and one pending wheel step.
   virtual MouseReport ReadMouse() = 0;
 };
 
@@ -79,6 +83,7 @@ class ScriptedInput final : public InputSource {
   KeyStroke ReadKey() override;
   void FlushKeys() override;
   bool MouseAvailable() override { return mouse_; }
+  bool MouseEventWaiting() override;
   MouseReport ReadMouse() override;
 
  private:
@@ -94,6 +99,7 @@ class ScriptedInput final : public InputSource {
   std::deque<Item> items_;
   bool mouse_ = false;
   int buttons_ = 0;
+  int pressed_ = 0;  // presses not read yet
   std::deque<Wheel> wheel_;
 };
 

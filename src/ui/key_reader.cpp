@@ -1,0 +1,158 @@
+#include "ui/key_reader.h"
+
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/idle_timers.h"
+#include "platform/key_input.h"
+#include "platform/speaker.h"
+#include "ui/key_codes.h"
+
+namespace ui {
+
+KeyReaderState g_keyReader;
+
+namespace {
+
+using platform::kSaverTimer;
+
+constexpr int kCtrlPgUpScan = 132;
+constexpr int kClickPauseMs = 150;
+
+void RunSaver() {
+  if (g_keyReader.SaverHook) g_keyReader.SaverHook();
+}
+
+// Milliseconds to sleep: up to the next whole second of the time of day,
+// when the idle timers and the clock move on.
+int WaitSliceMs() {
+  platform::DateTime now = platform::TheClock().Now();
+  int ms = 1000 - now.hundredths * 10;
+  return ms > 0 ? ms : 1000;
+}
+
+// A mouse code from the buttons and the wheel, 0 for none.
+int MouseCode(const platform::MouseReport& m) {
+  if (m.wheel == platform::Wheel::Up) return kMouseUp;
+  if (m.wheel == platform::Wheel::Down) return kMouseDown;
+  if (m.buttons == 1) return kMouseClick;
+  if (m.buttons == 2) return kMouseCancel;
+  return 0;
+}
+
+// One key code from the keyboard, or 0 when the key is dropped.
+int KeyCode(platform::KeyStroke k) {
+  if (k.ch != 0) return k.ch;
+  g_keyReader.LastKeyTyped = false;
+  if (k.scan == kCtrlPgUpScan) return kKeyCtrlPgUp;
+  if (k.scan >= 128) return 0;
+  return k.scan + 128;
+}
+
+bool Dropped(int code) {
+  if (code == 0) return true;
+  return g_keyReader.DroppedKeys.find(static_cast<char>(code)) != std::string::npos;
+}
+
+}  // namespace
+
+void StartKeyReader() {
+  g_keyReader = KeyReaderState{};
+  g_keyReader.MousePresent = platform::TheInput().MouseAvailable();
+  platform::TimerReset(kSaverTimer);
+}
+
+int ReadKeyCode() {
+  auto& k = g_keyReader;
+  auto& in = platform::TheInput();
+  for (;;) {
+    k.LastKeyTyped = true;
+    int code = 0;
+    for (;;) {
+      if (k.MousePresent) {
+        code = MouseCode(in.ReadMouse());
+        if (code) {
+          k.LastKeyTyped = false;
+          break;
+        }
+      }
+      if (in.KeyWaiting()) break;
+      if (k.SaverEnabled && platform::TimerElapsed(kSaverTimer, k.SaverDelay)) {
+        RunSaver();
+        continue;
+      }
+      if (k.IdleHook) k.IdleHook();
+      platform::FlushScreen();
+      in.Wait(WaitSliceMs());
+    }
+    platform::TimerReset(kSaverTimer);
+    if (code == 0) {
+      code = KeyCode(in.ReadKey());
+      if (Dropped(code)) continue;
+    } else if (code == kMouseClick || code == kMouseCancel) {
+      platform::FlushScreen();
+      platform::SleepMs(kClickPauseMs);
+      in.ReadMouse();  // one click, one code; a held button repeats
+    }
+    if (code < 32) k.LastKeyTyped = false;
+    if (code == kKeyCtrlX) {
+      RunSaver();
+      platform::TimerReset(kSaverTimer);
+      continue;
+    }
+    if (code == kKeyCtrlF6 && k.CalendarEnabled && !k.CalendarBusy && k.CalendarHook) {
+      k.CalendarBusy = true;
+      k.CalendarHook();
+      k.CalendarBusy = false;
+    }
+    return code;
+  }
+}
+
+bool KeyOrClickWaiting() {
+  auto& in = platform::TheInput();
+  if (in.KeyWaiting()) return true;
+  return g_keyReader.MousePresent && in.MouseEventWaiting();
+}
+
+char AltLetter(int code) {
+  static constexpr char kRow1[] = "QWERTYUIOP";
+  static constexpr char kRow2[] = "ASDFGHJKL";
+  static constexpr char kRow3[] = "ZXCVBNM";
+  if (code >= 144 && code <= 153) return kRow1[code - 144];
+  if (code >= 158 && code <= 166) return kRow2[code - 158];
+  if (code >= 172 && code <= 178) return kRow3[code - 172];
+  return 0;
+}
+
+void FlushKeys() { platform::TheInput().FlushKeys(); }
+
+void ErrorTone() {
+  if (!platform::SpeakerHasTones()) {
+    platform::Bell();
+    return;
+  }
+  platform::Tone(600, 10);
+  platform::Tone(1400, 6);
+  platform::Tone(1200, 6);
+  platform::SpeakerOff();
+}
+
+void MouseShow() { g_keyReader.MouseVisible = true; }
+void MouseHide() { g_keyReader.MouseVisible = false; }
+
+void MouseRead(int& buttons, int& col, int& row) {
+  buttons = 0;
+  col = 40;
+  row = 13;
+  if (!g_keyReader.MousePresent) return;
+  platform::MouseReport m = platform::TheInput().ReadMouse();
+  buttons = m.buttons;
+  col = m.col;
+  row = m.row;
+}
+
+void MouseMove(int, int) {
+  // A terminal's pointer belongs to the terminal; it cannot be placed.
+}
+
+}  // namespace ui

@@ -1,0 +1,51 @@
+// The key reader: every key the program reads comes from ReadKeyCode.  It
+// turns keyboard and mouse input into one-byte key codes (ui/key_codes.h),
+// starts the screen saver after SaverDelay idle seconds and on Ctrl+X, runs
+// the calendar hot key Ctrl+F6, and holds the error tone.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace ui {
+
+struct KeyReaderState {
+  bool MousePresent = false;
+  int MouseThresholdX = 7;
+  bool LastKeyTyped = false;
+  std::string DroppedKeys = std::string(1, '\0');  // up to 8 characters
+  bool SaverEnabled = true;
+  int SaverDelay = 60;  // seconds
+  std::function<void()> SaverHook;     // the screen saver (accessories)
+  std::function<void()> CalendarHook;  // the calendar (accessories)
+  bool CalendarEnabled = false;
+  bool CalendarBusy = false;
+  // Runs on every pass of the wait, at least once a second (the clock).
+  std::function<void()> IdleHook;
+  bool MouseVisible = false;
+};
+extern KeyReaderState g_keyReader;
+
+inline bool& MousePresent = g_keyReader.MousePresent;
+inline bool& LastKeyTyped = g_keyReader.LastKeyTyped;
+inline std::string& DroppedKeys = g_keyReader.DroppedKeys;
+inline bool& SaverEnabled = g_keyReader.SaverEnabled;
+inline int& SaverDelay = g_keyReader.SaverDelay;
+
+// Fresh state; MousePresent from the input back end.
+void StartKeyReader();
+
+int ReadKeyCode();
+bool KeyOrClickWaiting();
+// The letter of an Alt+letter code, 0 for any other code.
+char AltLetter(int code);
+void FlushKeys();
+void ErrorTone();
+
+void MouseShow();
+void MouseHide();
+void MouseRead(int& buttons, int& col, int& row);
+void MouseMove(int col, int row);
+
+}  // namespace ui
