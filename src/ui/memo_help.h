@@ -1,0 +1,8 @@
+// The memo's two help pages (editing keys, block keys), shown in OkBox.
+#pragma once
+
+namespace ui {
+
+void ShowMemoHelp();
+
+}  // namespace ui
