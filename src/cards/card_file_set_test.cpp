@@ -1,0 +1,213 @@
+#include "cards/card_file_set.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "cards/card_state.h"
+#include "cards/card_test_support.h"
+#include "cards/marks.h"
+#include "platform/cp437.h"
+#include "platform/halt.h"
+
+namespace {
+
+class CardFileSetTest : public CardTest {
+ protected:
+  void SetUp() override {
+    CardTest::SetUp();
+    g_cards.ShowFooter = [this](std::string_view text) { footers_.emplace_back(text); };
+  }
+  void WriteTitled(const std::string& title) {
+    Card c;
+    c.Title = title;
+    c.Lines[1] = "Text";
+    WriteCard(g_cards.Store, c, title, true);
+    ASSERT_TRUE(StoreOk);
+  }
+  std::vector<std::string> footers_;
+};
+
+TEST(CardFileInfoTest, PackedByteForByte) {
+  unsigned char out[81];
+  std::memset(out, 0xAA, sizeof out);
+  PackCardFileInfo({"ADRESSE", true}, out);
+  std::string expected = "\x07" "ADRESSE" + std::string(72, '\0') + "\x01";
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 81), expected);
+
+  PackCardFileInfo({}, out);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 81), std::string(81, '\0'));
+
+  // A length byte past 79 is capped; any non-zero flag means in use.
+  unsigned char in[81];
+  std::memset(in, 'x', sizeof in);
+  in[0] = 200;
+  in[80] = 7;
+  CardFileInfo info = UnpackCardFileInfo(in);
+  EXPECT_EQ(info.FormName, std::string(79, 'x'));
+  EXPECT_TRUE(info.FormInUse);
+}
+
+TEST_F(CardFileSetTest, NewSetHasHeaderOnlyFilesAndAnInfOnClose) {
+  EXPECT_EQ(CardSetFilesState("NEU"), CardSetFiles::None);
+  ASSERT_EQ(OpenCardSetFiles("NEU"), CardSetOpenResult::Created);
+  EXPECT_EQ(footers_, (std::vector<std::string>{"Einlesen der Karteikarten..."}));
+  EXPECT_EQ(CardSetFilesState("NEU"), CardSetFiles::Complete);
+  CountCards();
+  CountMarks();
+  EXPECT_EQ(CardCount, 0);
+  EXPECT_EQ(MarkedCount, 0);
+  CloseCardSetFiles();
+  EXPECT_EQ(footers_.back(), "Die Datenbank wird geschlossen...");
+
+  EXPECT_EQ(FileBytes("NEU.DAT").size(), 328u);
+  EXPECT_EQ(FileBytes("NEU.ZKX").size(), 1605u);
+  EXPECT_EQ(FileBytes("NEU.CRP").size(), 1545u);
+  EXPECT_EQ(FileBytes("NEU.TAG").size(), 1545u);
+  EXPECT_EQ(FileBytes("NEU.INF"), std::string(81, '\0'));
+  // The header of the data file: no free records, record length 328.
+  std::string header = FileBytes("NEU.DAT").substr(0, 14);
+  EXPECT_EQ(header, std::string("\xFF\xFF\xFF\xFF\0\0\0\0\0\0\0\0\x48\x01", 14));
+}
+
+TEST_F(CardFileSetTest, InfIsReadAtOpenAndWrittenAtClose) {
+  ASSERT_EQ(OpenCardSetFiles("ADR"), CardSetOpenResult::Created);
+  CloseCardSetFiles();
+  PutBytes("ADR.INF", "\x05" "BRIEF" + std::string(74, 'z') + "\x01");
+  ResetCardState();
+  ASSERT_EQ(OpenCardSetFiles("ADR"), CardSetOpenResult::Opened);
+  EXPECT_EQ(g_cards.Info.FormName, "BRIEF");
+  EXPECT_TRUE(g_cards.Info.FormInUse);
+  g_cards.Info.FormInUse = false;
+  CloseCardSetFiles();
+  EXPECT_EQ(FileBytes("ADR.INF"), "\x05" "BRIEF" + std::string(75, '\0'));
+}
+
+TEST_F(CardFileSetTest, PartialSetIsRefusedAndLeftAlone) {
+  ASSERT_EQ(OpenCardSetFiles("TEIL"), CardSetOpenResult::Created);
+  WriteTitled("Wichtig");
+  CloseCardSetFiles();
+  const std::string dat = FileBytes("TEIL.DAT");
+  ASSERT_EQ(dat.size(), 2u * 328);
+  const std::string tag = FileBytes("TEIL.TAG");
+  const std::string inf = FileBytes("TEIL.INF");
+
+  for (const char* missing : {"TEIL.ZKX", "TEIL.CRP"}) {
+    std::string keep = FileBytes(missing);
+    std::filesystem::remove(missing);
+    ResetCardState();
+    EXPECT_EQ(CardSetFilesState("TEIL"), CardSetFiles::Partial);
+    EXPECT_EQ(OpenCardSetFiles("TEIL"), CardSetOpenResult::Partial);
+    EXPECT_FALSE(g_cards.SetOpen);
+    EXPECT_EQ(FileBytes("TEIL.DAT"), dat);
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    CloseCardSetFiles();  // nothing open: nothing written
+    EXPECT_EQ(FileBytes("TEIL.TAG"), tag);
+    EXPECT_EQ(FileBytes("TEIL.INF"), inf);
+    PutBytes(missing, keep);
+  }
+  ResetCardState();
+  ASSERT_EQ(OpenCardSetFiles("TEIL"), CardSetOpenResult::Opened);
+  CountCards();
+  EXPECT_EQ(CardCount, 1);
+}
+
+TEST_F(CardFileSetTest, StoreOpenFailsWithoutLeavingFilesOpen) {
+  ASSERT_EQ(OpenCardSetFiles("X"), CardSetOpenResult::Created);
+  CloseCardSetFiles();
+  ResetCardState();
+  std::filesystem::remove("X.CRP");
+  CardStore store;
+  OpenCardStore(store, "X.DAT", "X.ZKX");
+  EXPECT_FALSE(StoreOk);
+  EXPECT_EQ(StoreError, 2);
+  EXPECT_FALSE(store.Data.File.IsOpen());
+  EXPECT_FALSE(store.ChunkIndex.File.IsOpen());
+}
+
+TEST_F(CardFileSetTest, MarksAndCounters) {
+  ASSERT_EQ(OpenCardSetFiles("M"), CardSetOpenResult::Created);
+  for (const char* t : {"A", "B", "C"}) WriteTitled(t);
+  EXPECT_EQ(CardCount, 3);
+
+  Card a;
+  a.Title = "A";
+  StoreOk = false;  // the mark operations leave StoreOk alone
+  MarkCard(a);
+  EXPECT_FALSE(StoreOk);
+  StoreOk = true;
+  EXPECT_EQ(a.Mark, "*");
+  EXPECT_EQ(MarkedCount, 1);
+  MarkCard(a);  // already marked: nothing changes
+  EXPECT_EQ(MarkedCount, 1);
+  EXPECT_TRUE(IsTitleMarked("A"));
+  EXPECT_FALSE(IsTitleMarked("B"));
+
+  Card b;
+  b.Title = "B";
+  UnmarkCard(b);  // not marked: nothing changes
+  EXPECT_EQ(MarkedCount, 1);
+  MarkTitle("B");
+  EXPECT_EQ(MarkedCount, 2);
+
+  // No disk space: the hook refuses and nothing is marked.
+  std::vector<int> asked;
+  g_cards.EnoughDiskSpace = [&](std::uint16_t kb) {
+    asked.push_back(kb);
+    return false;
+  };
+  MarkTitle("C");
+  EXPECT_EQ(asked, (std::vector<int>{10}));
+  EXPECT_FALSE(IsTitleMarked("C"));
+  g_cards.EnoughDiskSpace = nullptr;
+
+  std::string found;
+  Card read;
+  read.Title = "B";
+  ReadCard(g_cards.Store, read, found, true);
+  EXPECT_EQ(read.Mark, "*");
+  UnmarkTitle("B");
+  ReadCard(g_cards.Store, read, found, true);
+  EXPECT_EQ(read.Mark, " ");
+  EXPECT_EQ(MarkedCount, 1);
+
+  // A mark whose card is deleted by other means still counts at the next open.
+  DeleteCard(g_cards.Store, "A", true);
+  EXPECT_EQ(CardCount, 2);
+  CloseCardSetFiles();
+  ResetCardState();
+  footers_.clear();
+  g_cards.ShowFooter = [this](std::string_view text) { footers_.emplace_back(text); };
+  ASSERT_EQ(OpenCardSetFiles("M"), CardSetOpenResult::Opened);
+  CountCards();
+  CountMarks();
+  EXPECT_EQ(CardCount, 2);
+  EXPECT_EQ(MarkedCount, 1);
+  EXPECT_EQ(footers_, (std::vector<std::string>{"Einlesen der Karteikarten...", "Analysiere Karteikarten...",
+                                                "Analysiere Markierungen..."}));
+  Card gone;
+  gone.Title = "A";
+  ReadCard(g_cards.Store, gone, found, true);
+  EXPECT_FALSE(StoreOk);
+  // Counting leaves the cursors unpositioned: stepping starts at the first.
+  std::int32_t ref = 0;
+  std::string key;
+  IndexNext(g_cards.MarkIndex, ref, key);
+  EXPECT_EQ(key, "A");
+}
+
+TEST_F(CardFileSetTest, UnreadableInfIsARunTimeError) {
+  ASSERT_EQ(OpenCardSetFiles("R"), CardSetOpenResult::Created);
+  CloseCardSetFiles();
+  PutBytes("R.INF", "kurz");  // shorter than its one record
+  ResetCardState();
+  EXPECT_EXIT(
+      {
+        platform::SetHaltHandler([](int code) { std::_Exit(code == 0 ? 42 : 1); });
+        OpenCardSetFiles("R");
+      },
+      ::testing::ExitedWithCode(42), "");
+}
+
+}  // namespace
