@@ -1,0 +1,95 @@
+#include "browse/card_view.h"
+
+#include <string>
+
+#include "cards/card_state.h"
+#include "cards/card_store.h"
+#include "forms/card_window.h"
+#include "platform/cp437.h"
+#include "shell/frame/app_state.h"
+#include "shell/frame/footer.h"
+#include "shell/frame/menu_engine.h"
+#include "storage/engine.h"
+#include "storage/key_index.h"
+#include "ui/dialogs.h"
+#include "ui/key_reader.h"
+
+namespace browse {
+
+CardViewState g_cardView;
+
+namespace {
+
+// The card kept while stepping; reused so a step does not allocate.
+Card& Kept() {
+  static Card kept;
+  return kept;
+}
+
+std::string& Found() {
+  static std::string found;
+  return found;
+}
+
+void Step(bool forward) {
+  Card& kept = Kept();
+  kept = shell::CurrentCard;
+  if (forward)
+    ReadNextCard(g_cards.Store, shell::CurrentCard, Found());
+  else
+    ReadPrevCard(g_cards.Store, shell::CurrentCard, Found());
+  if (StoreOk) {
+    RedrawCard();
+    return;
+  }
+  ui::ErrorTone();
+  shell::CurrentCard = kept;
+  ReadCard(g_cards.Store, shell::CurrentCard, Found(), true);
+}
+
+}  // namespace
+
+void RedrawCard() {
+  shell::HidePullDown();
+  forms::ShowCardParts(shell::CurrentCard, {forms::kPartTitle, forms::kPartContent, forms::kPartMark});
+  shell::ShowPullDownAgain();
+}
+
+void RedrawMark() { forms::ShowCardParts(shell::CurrentCard, {forms::kPartMark}); }
+
+void ShowNextCard() { Step(true); }
+
+void ShowPreviousCard() { Step(false); }
+
+void ShowFirstCard() {
+  RewindCardStore(g_cards.Store);
+  shell::CurrentCard.Title.clear();
+  ReadNextCard(g_cards.Store, shell::CurrentCard, Found());
+}
+
+void ShowLastCard() {
+  IndexRewind(g_cards.Store.TitleIndex);
+  std::int32_t ref = 0;
+  std::string& title = Found();
+  IndexPrev(g_cards.Store.TitleIndex, ref, title);
+  if (!StoreOk) return;
+  shell::CurrentCard.Title = title;
+  ReadCard(g_cards.Store, shell::CurrentCard, Found(), true);
+}
+
+void AskFirstCard() {
+  ui::MsgBox.SetLine(0, "A C H T U N G !");
+  ui::MsgBox.SetLine(1, " ");
+  ui::MsgBox.SetLine(2, "In der Kartei \"" + shell::WorkFileName + "\" ist keine Karte");
+  ui::MsgBox.SetLine(3, "enthalten. Sie müssen jetzt eine Karteikarte"_cp);
+  ui::MsgBox.SetLine(4, "erfassen, um weiterarbeiten zu können."_cp);
+  ui::MsgBox.Show("");
+  ui::WaitForKey();
+  ui::MsgBox.Hide();
+  shell::ShowFooter("Bitte geben Sie die erste Karteikarte ein!", false);
+  shell::CurrentCard.Clear();
+  forms::BlankCard(shell::CurrentCard);
+  if (g_cardView.EnterFirstCard) g_cardView.EnterFirstCard();
+}
+
+}  // namespace browse

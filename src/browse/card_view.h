@@ -1,0 +1,31 @@
+// The card on screen and stepping through the card file in title order.
+#pragma once
+
+#include <functional>
+
+namespace browse {
+
+struct CardViewState {
+  // The new-card command in its first-card mode (it does not return before
+  // a card is stored); run by AskFirstCard when installed.
+  std::function<void()> EnterFirstCard;
+};
+extern CardViewState g_cardView;
+
+// Title, content and mark of the current card drawn again (an open
+// pull-down is taken away meanwhile).
+void RedrawCard();
+// Only the mark indicator.
+void RedrawMark();
+
+// PgDn / PgUp: the next or previous card, or the error tone at the ends.
+void ShowNextCard();
+void ShowPreviousCard();
+// The first or last card becomes current; the caller redraws.
+void ShowFirstCard();
+void ShowLastCard();
+
+// The card file holds no card: tells the user and lets them enter one.
+void AskFirstCard();
+
+}  // namespace browse

@@ -1,0 +1,108 @@
+#include "browse/work_card_file.h"
+
+#include "browse/card_view.h"
+#include "cards/card_file_set.h"
+#include "cards/card_state.h"
+#include "cards/card_store.h"
+#include "cards/marks.h"
+#include "forms/card_window.h"
+#include "platform/cp437.h"
+#include "platform/file_io.h"
+#include "shell/frame/app_state.h"
+#include "shell/frame/menu_engine.h"
+#include "storage/engine.h"
+#include "ui/dialogs.h"
+#include "ui/screen_kit.h"
+
+namespace browse {
+
+WorkFileState g_workFile;
+
+namespace {
+
+std::string& Found() {
+  static std::string found;
+  return found;
+}
+
+}  // namespace
+
+platform::LockResult LockCardFileSet(std::string_view base) {
+  if (g_workFile.lock.Held() && g_workFile.lockedBase == base) return platform::LockResult::Locked;
+  UnlockCardFileSet();
+  const std::string dat = CardSetFileName(base, ".DAT");
+  if (!platform::FileExists(dat)) return platform::LockResult::Locked;  // nothing to lock yet
+  platform::LockResult r = g_workFile.lock.Acquire(dat);
+  if (r == platform::LockResult::Locked) g_workFile.lockedBase = std::string(base);
+  return r;
+}
+
+void UnlockCardFileSet() {
+  g_workFile.lock.Release();
+  g_workFile.lockedBase.clear();
+}
+
+std::string LockedMessage(std::string_view base) {
+  return "Die Kartei \"" + std::string(base) + "\" wird bereits von einem anderen Programm bearbeitet!";
+}
+
+std::string PartialSetMessage(std::string_view base) {
+  return std::string("Die Kartei \"") + std::string(base) +
+         std::string("\" ist unvollständig (.DAT, .ZKX oder .CRP fehlt). Bitte mit KARTREST wiederherstellen."_cp);
+}
+
+SetOpenResult OpenCardFileSet() {
+  const std::string base = shell::WorkFileName;
+  shell::g_app.LastDeletedCard->Clear();
+  forms::BlankCard(*shell::g_app.LastDeletedCard);
+
+  if (LockCardFileSet(base) == platform::LockResult::HeldByOther) {
+    ui::OkBox.ShowOk(LockedMessage(base));
+    return SetOpenResult::LockedByOther;
+  }
+  CardSetOpenResult opened = OpenCardSetFiles(base);
+  if (opened == CardSetOpenResult::Partial || opened == CardSetOpenResult::OpenFailed) {
+    UnlockCardFileSet();
+    StoreOk = true;
+    ui::OkBox.ShowOk(PartialSetMessage(base));
+    return opened == CardSetOpenResult::Partial ? SetOpenResult::Partial : SetOpenResult::Failed;
+  }
+  if (opened == CardSetOpenResult::Created) LockCardFileSet(base);
+
+  const shell::MenuColours& mc = shell::g_menuBar.colours;
+  ui::ClearRect(1, 1, 80, 1, mc.normalFore, mc.normalBack);
+  Card& card = shell::CurrentCard;
+  card.Title.clear();
+  ReadNextCard(g_cards.Store, card, Found());
+  if (!StoreOk) {
+    ui::WriteAt(30, 1, mc.normalFore, mc.normalBack, "Zettelmeister 2.0");
+    AskFirstCard();
+  }
+  MarkedCount = 0;
+  if (!shell::StartCardTitle.empty()) {
+    card.Title = shell::StartCardTitle.substr(0, MaxTitleLength);
+    ReadCard(g_cards.Store, card, Found(), true);
+    if (!StoreOk) ShowFirstCard();
+  }
+  StoreOk = true;
+  RedrawCard();
+  shell::DrawMenuBar(true);
+  CountCards();
+  CountMarks();
+  return opened == CardSetOpenResult::Created ? SetOpenResult::Created : SetOpenResult::Opened;
+}
+
+void CloseCardFileSet() {
+  CloseCardSetFiles();
+  UnlockCardFileSet();
+}
+
+void StorageErrorStop() {
+  ui::OkBox.ShowOk("Datenverwaltungs-Fehler. Programm wird angehalten!");
+  CloseCardFileSet();
+  ui::SetTextWindow(1, 1, 80, ui::ScreenRows());
+  if (g_workFile.beforeStopClears) g_workFile.beforeStopClears();
+  ui::ClearRect(1, 1, 80, ui::ScreenRows(), 7, 0);
+}
+
+}  // namespace browse

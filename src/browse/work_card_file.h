@@ -1,0 +1,47 @@
+// The work card file set (WorkFileName) with the screen around its storage
+// steps: opened with the first or the start card shown and counted, closed
+// with its .INF written, locked against a second program while it is open,
+// and the stop after a fatal storage error.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/file_lock.h"
+
+namespace browse {
+
+enum class SetOpenResult {
+  Opened,
+  Created,
+  LockedByOther,  // another program has the set open; nothing opened
+  Partial,        // only some of .DAT, .ZKX, .CRP exist; nothing changed
+  Failed,         // the store files exist but do not open
+};
+
+struct WorkFileState {
+  platform::FileLock lock;
+  std::string lockedBase;
+  // Runs in StorageErrorStop after the set is closed (stops the clock).
+  std::function<void()> beforeStopClears;
+};
+extern WorkFileState g_workFile;
+
+// Locks the set of the base name when its data file exists; a lock this
+// program holds on the same set counts as taken.
+platform::LockResult LockCardFileSet(std::string_view base);
+void UnlockCardFileSet();
+
+// The refusal texts (code page 437), also written to the console at start-up.
+std::string LockedMessage(std::string_view base);
+std::string PartialSetMessage(std::string_view base);
+
+SetOpenResult OpenCardFileSet();
+void CloseCardFileSet();
+
+// The storage engine's hook: tells the user, closes the set, clears the
+// screen; the engine then ends the program.
+void StorageErrorStop();
+
+}  // namespace browse

@@ -1,0 +1,42 @@
+// The card window on the main screen: frame (4,3)-(75,22), the mark at
+// column 6 of row 4, the title on row 5 (68 columns), a separator on row 6
+// and the content on rows 7-21, columns 6-73.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "cards/card.h"
+
+namespace forms {
+
+// Parts of a card, by code.
+enum CardPart : int {
+  kPartTitle = 1,
+  kPartContent = 2,
+  kPartMark = 17,
+};
+
+struct CardWindowState {
+  // Frame colours: black on cyan, 7 on 0 on a monochrome display.
+  std::uint8_t fore = 0, back = 3;
+  bool open = false;
+};
+extern CardWindowState g_cardWindow;
+
+// Colours after the display type.
+void ResetCardWindow();
+void SetCardWindowColours(int fg, int bg);
+
+// Empty title, content lines 1-15 made of 68 blanks, empty mark; lines 16-199
+// are left as they are.
+void BlankCard(Card& card);
+
+// Opens the framed window, draws the separator and all parts of the card.
+void OpenCardWindow(const Card& card);
+void CloseCardWindow();
+
+// Draws the listed parts, in the order given.
+void ShowCardParts(const Card& card, std::initializer_list<int> parts);
+
+}  // namespace forms
