@@ -65,6 +65,8 @@ extern StoreState g_store;
 // Short names for the globals callers test after every operation.
 inline bool& StoreOk = g_store.StoreOk;
 inline std::uint16_t& StoreError = g_store.StoreError;
+inline std::function<void()>& StoreErrorHook = g_store.StoreErrorHook;
+inline bool& InStoreErrorHandler = g_store.InStoreErrorHandler;
 
 // Draws the fatal error window for the code and waits for one key.  The
 // screen toolkit installs its own; until then (and in the console tools) the
