@@ -1,0 +1,384 @@
+#include "platform/terminal/terminal.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "platform/display.h"
+#include "platform/halt.h"
+#include "platform/key_decoder.h"
+#include "platform/key_input.h"
+#include "platform/speaker.h"
+#include "platform/terminal/terminal_caps.h"
+
+namespace platform::terminal {
+
+int AnsiColour(int dos) {
+  static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kAnsi[dos & 7] + (dos & 8);
+}
+
+namespace {
+
+constexpr int kEscTimeoutMs = 40;
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
+
+enum class ColourMode { Full, Eight, Mono };
+
+struct TerminalState {
+  bool active = false;
+  SCREEN* screen = nullptr;
+  ColourMode mode = ColourMode::Mono;
+  bool pairReady[257] = {};
+  bool mouse = false;
+  int wakePipe[2] = {-1, -1};  // SIGWINCH -> poll
+  struct sigaction oldWinch {};
+  // What the terminal shows now; invalid after a resize or the size note.
+  ScreenGrid shown;
+  bool shownValid = false;
+  bool tooSmall = false;
+};
+TerminalState g_term;
+
+void WriteRaw(std::string_view s) {
+  while (!s.empty()) {
+    ssize_t n = ::write(STDOUT_FILENO, s.data(), s.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    s.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void OnWinch(int) {
+  if (g_term.wakePipe[1] >= 0) {
+    char c = 'w';
+    [[maybe_unused]] ssize_t n = ::write(g_term.wakePipe[1], &c, 1);
+  }
+}
+
+// ncurses attributes and colour pair of a DOS colour byte.
+void Attributes(std::uint8_t colour, bool brightBackground, attr_t& attrs, short& pair) {
+  int fg = colour & 15;
+  int bg = (colour >> 4) & 15;
+  attrs = A_NORMAL;
+  if (!brightBackground && (bg & 8)) {
+    attrs |= A_BLINK;
+    bg &= 7;
+  }
+  switch (g_term.mode) {
+    case ColourMode::Full: {
+      int p = 1 + fg + 16 * bg;
+      if (!g_term.pairReady[p]) {
+        init_pair(static_cast<short>(p), static_cast<short>(AnsiColour(fg)),
+                  static_cast<short>(AnsiColour(bg)));
+        g_term.pairReady[p] = true;
+      }
+      pair = static_cast<short>(p);
+      break;
+    }
+    case ColourMode::Eight: {
+      int p = 1 + (fg & 7) + 8 * (bg & 7);
+      if (!g_term.pairReady[p]) {
+        init_pair(static_cast<short>(p), static_cast<short>(AnsiColour(fg & 7)),
+                  static_cast<short>(AnsiColour(bg & 7)));
+        g_term.pairReady[p] = true;
+      }
+      pair = static_cast<short>(p);
+      if (fg & 8) attrs |= A_BOLD;
+      break;
+    }
+    case ColourMode::Mono:
+      pair = 0;
+      // Light background: reverse video; bright text: bold; blue text on
+      // black was underlined on a monochrome PC screen.
+      if ((bg & 7) == 7 || ((bg & 7) != 0 && (fg & 7) == 0)) attrs |= A_REVERSE;
+      if (fg & 8) attrs |= A_BOLD;
+      if ((fg & 7) == 1 && (bg & 7) == 0) attrs |= A_UNDERLINE;
+      if ((fg & 7) == 0 && (bg & 7) == 0) attrs |= A_INVIS;
+      break;
+  }
+}
+
+void PutCell(int col, int row, const Cell& cell, bool brightBackground) {
+  attr_t attrs = A_NORMAL;
+  short pair = 0;
+  Attributes(cell.attr, brightBackground, attrs, pair);
+  wchar_t wc[2] = {static_cast<wchar_t>(cell.ch == 0 ? U' ' : cp437::kToUnicode[cell.ch]), 0};
+  cchar_t cc;
+  setcchar(&cc, wc, attrs, pair, nullptr);
+  mvadd_wch(row - 1, col - 1, &cc);
+}
+
+void ShowSizeNote(int rows) {
+  erase();
+  std::string note = cp437::ToUtf8("Bitte das Fenster auf mindestens 80 x "_cp);
+  note += std::to_string(rows);
+  note += cp437::ToUtf8(" Zeichen vergrößern."_cp);
+  mvaddnstr(0, 0, note.c_str(), COLS > 0 ? COLS : 1);
+  curs_set(0);
+  refresh();
+}
+
+class TerminalDisplay final : public Display {
+ public:
+  void Show(const ScreenGrid& grid) override {
+    if (!g_term.active) return;
+    if (LINES < grid.rows || COLS < kScreenCols) {
+      if (!g_term.tooSmall) ShowSizeNote(grid.rows);
+      g_term.tooSmall = true;
+      g_term.shownValid = false;
+      return;
+    }
+    if (g_term.tooSmall) {
+      g_term.tooSmall = false;
+      erase();
+    }
+    const bool all = !g_term.shownValid || g_term.shown.rows != grid.rows ||
+                     g_term.shown.brightBackground != grid.brightBackground;
+    for (int r = 1; r <= grid.rows; ++r)
+      for (int c = 1; c <= kScreenCols; ++c)
+        if (all || !(grid.At(c, r) == g_term.shown.At(c, r)))
+          PutCell(c, r, grid.At(c, r), grid.brightBackground);
+    g_term.shown = grid;
+    g_term.shownValid = true;
+    switch (grid.cursorShape) {
+      case CursorShape::Off: curs_set(0); break;
+      case CursorShape::Line: curs_set(1); break;
+      case CursorShape::Half:
+      case CursorShape::Block: curs_set(2); break;
+    }
+    move(grid.cursorRow - 1, grid.cursorCol - 1);
+    refresh();
+  }
+  int DisplayType() const override { return g_term.mode == ColourMode::Mono ? 0 : 4; }
+  int MaxRows() const override { return LINES; }
+};
+
+// Redraws everything after the terminal changed its size.
+void Resized() {
+  winsize ws{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+    resizeterm(ws.ws_row, ws.ws_col);
+  clearok(curscr, TRUE);
+  g_term.shownValid = false;
+  g_term.tooSmall = false;
+  g_screen.dirty = true;
+  FlushScreen();
+}
+
+class TerminalInput final : public InputSource {
+ public:
+  bool Wait(int timeoutMs) override {
+    if (Ready()) return true;
+    std::int64_t deadline = NowMs() + timeoutMs;
+    for (;;) {
+      std::int64_t left = deadline - NowMs();
+      if (left < 0) left = 0;
+      int t = static_cast<int>(left);
+      if (decoder_.Holding() && t > kEscTimeoutMs) t = kEscTimeoutMs;
+      pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_term.wakePipe[0], POLLIN, 0}};
+      int n = ::poll(fds, 2, t);
+      if (n < 0 && errno != EINTR) return Ready();
+      if (n > 0 && (fds[1].revents & POLLIN)) {
+        char buf[16];
+        while (::read(g_term.wakePipe[0], buf, sizeof buf) > 0) {
+        }
+        Resized();
+      }
+      if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+        if (!ReadAvailable()) Hangup();
+      } else if (n == 0 && decoder_.Holding()) {
+        decoder_.Expire();
+        Collect();
+      }
+      if (Ready()) return true;
+      if (n == 0 && NowMs() >= deadline) return false;
+    }
+  }
+
+  bool KeyWaiting() override {
+    Drain();
+    return !keys_.empty();
+  }
+
+  KeyStroke ReadKey() override {
+    Drain();
+    if (keys_.empty()) return {};
+    KeyStroke k = keys_.front();
+    keys_.pop_front();
+    return k;
+  }
+
+  void FlushKeys() override {
+    Drain();
+    keys_.clear();
+    wheel_.clear();
+    pressed_ = 0;
+  }
+
+  bool MouseAvailable() override { return g_term.mouse; }
+
+  bool MouseEventWaiting() override {
+    Drain();
+    return (buttons_ | pressed_) != 0 || !wheel_.empty();
+  }
+
+  MouseReport ReadMouse() override {
+    Drain();
+    MouseReport r;
+    r.buttons = buttons_ | pressed_;
+    pressed_ = 0;
+    r.col = col_;
+    r.row = row_;
+    if (!wheel_.empty()) {
+      r.wheel = wheel_.front();
+      wheel_.pop_front();
+    }
+    return r;
+  }
+
+ private:
+  bool Ready() const { return !keys_.empty() || pressed_ != 0 || buttons_ != 0 || !wheel_.empty(); }
+
+  // Reads what the terminal has sent so far without waiting; false at end
+  // of input (the terminal is gone).
+  bool ReadAvailable() {
+    unsigned char buf[256];
+    ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    if (n == 0) return false;
+    if (n < 0) return errno == EAGAIN || errno == EINTR;
+    for (ssize_t i = 0; i < n; ++i) decoder_.Feed(buf[i]);
+    Collect();
+    return true;
+  }
+
+  void Drain() {
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    while (::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN)) {
+      if (!ReadAvailable()) {
+        Hangup();
+        return;
+      }
+    }
+  }
+
+  void Collect() {
+    DecodedInput in;
+    while (decoder_.Next(in)) {
+      switch (in.kind) {
+        case DecodedInput::Kind::Key:
+          if (keys_.size() < 64) keys_.push_back(in.key);
+          break;
+        case DecodedInput::Kind::MouseDown:
+          buttons_ |= static_cast<int>(in.button);
+          pressed_ |= static_cast<int>(in.button);
+          col_ = in.col;
+          row_ = in.row;
+          break;
+        case DecodedInput::Kind::MouseUp:
+          buttons_ &= ~static_cast<int>(in.button);
+          break;
+        case DecodedInput::Kind::WheelStep:
+          if (wheel_.size() < 16) wheel_.push_back(in.wheel);
+          break;
+      }
+    }
+  }
+
+  // The terminal went away: nobody can answer any more.
+  [[noreturn]] void Hangup() { Halt(1); }
+
+  KeyDecoder decoder_;
+  std::deque<KeyStroke> keys_;
+  std::deque<Wheel> wheel_;
+  int buttons_ = 0, pressed_ = 0;
+  int col_ = 40, row_ = 13;
+};
+
+}  // namespace
+
+bool StartTerminal(std::string& reason) {
+  if (g_term.active) return true;
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    reason = "standard input and output must be a terminal";
+    return false;
+  }
+  std::setlocale(LC_CTYPE, "");
+  g_term.screen = newterm(nullptr, stdout, stdin);
+  if (!g_term.screen) {
+    reason = "the terminal type is unknown";
+    return false;
+  }
+  set_term(g_term.screen);
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  typeahead(-1);
+  leaveok(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
+  ::fcntl(STDIN_FILENO, F_SETFL, ::fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+
+  g_term.mode = ColourMode::Mono;
+  if (has_colors() && start_color() == OK) {
+    g_term.mode = (COLORS >= 16 && COLOR_PAIRS >= 257) ? ColourMode::Full : ColourMode::Eight;
+  }
+  std::memset(g_term.pairReady, 0, sizeof g_term.pairReady);
+
+  if (::pipe(g_term.wakePipe) == 0) {
+    for (int fd : g_term.wakePipe) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    struct sigaction sa {};
+    sa.sa_handler = OnWinch;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &sa, &g_term.oldWinch);
+  }
+
+  g_term.mouse = TerminalHasMouse();
+  refresh();
+  if (g_term.mouse) WriteRaw(kMouseOn);
+  g_term.active = true;
+  g_term.shownValid = false;
+  g_term.tooSmall = false;
+
+  SetDisplay(std::make_shared<TerminalDisplay>());
+  SetInput(std::make_shared<TerminalInput>());
+  SetSpeakerHooks({[] { beep(); }, {}});
+  AtHalt(StopTerminal);
+  return true;
+}
+
+void StopTerminal() {
+  if (!g_term.active) return;
+  g_term.active = false;
+  if (g_term.mouse) WriteRaw(kMouseOff);
+  curs_set(1);
+  endwin();
+  delscreen(g_term.screen);
+  g_term.screen = nullptr;
+  ::fcntl(STDIN_FILENO, F_SETFL, ::fcntl(STDIN_FILENO, F_GETFL) & ~O_NONBLOCK);
+  sigaction(SIGWINCH, &g_term.oldWinch, nullptr);
+  for (int& fd : g_term.wakePipe) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+  SetSpeakerHooks({});
+  SetDisplay(nullptr);
+  SetInput(nullptr);
+}
+
+}  // namespace platform::terminal

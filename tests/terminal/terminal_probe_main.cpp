@@ -1,0 +1,47 @@
+// A small program on the real terminal back end: draws a window and writes
+// every key code it reads to a log file (one line "code typed"), until "Q".
+//   terminal_probe <logfile>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "platform/cp437.h"
+#include "platform/display.h"
+#include "platform/halt.h"
+#include "platform/terminal/terminal.h"
+#include "ui/key_reader.h"
+#include "ui/screen_kit.h"
+#include "ui/text_helpers.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  std::FILE* log = std::fopen(argv[1], "w");
+  if (!log) return 2;
+  std::fprintf(log, "pid %d\n", static_cast<int>(::getpid()));
+  std::fflush(log);
+  std::string reason;
+  if (!platform::terminal::StartTerminal(reason)) {
+    std::fprintf(log, "no terminal: %s\n", reason.c_str());
+    return 3;
+  }
+  ui::StartScreenKit();
+  ui::StartKeyReader();
+  ui::SaverEnabled = false;
+  ui::SetBrightBackground(true);
+  ui::FillRect(1, 1, 80, 25, 176, 9, 1);
+  ui::OpenWindow(20, 5, 60, 9, 15, 6, ui::kFrameDouble, "M/Probe", true, true);
+  ui::WriteInWindow(2, 1, 14, 6, "Umlaute: äöü ÄÖÜ ß"_cp);
+  ui::WriteInWindow(2, 2, 15, 6, "Taste:"_cp);
+  ui::WriteAt(1, 25, 0, 7, ui::JustifyLeft("Bereit", 80));
+  for (;;) {
+    int code = ui::ReadKeyCode();
+    std::fprintf(log, "%d %d\n", code, ui::LastKeyTyped ? 1 : 0);
+    std::fflush(log);
+    ui::WriteInWindow(9, 2, 15, 6, ui::JustifyLeft(ui::NumberText(code), 6));
+    if (code == 'Q') break;
+  }
+  platform::terminal::StopTerminal();
+  std::fprintf(log, "end\n");
+  std::fclose(log);
+  platform::Halt(0);
+}

@@ -1,0 +1,186 @@
+// The terminal back end as a person sees it: the probe program runs in a
+// private tmux server with an 80 x 25 window; keys go in with send-keys, the
+// screen comes back with capture-pane, the decoded codes through a log file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string Shell(const std::string& cmd) {
+  std::string out;
+  if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+bool WaitUntil(const std::function<bool()>& ok, int timeoutMs = 10000) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < end) {
+    if (ok()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  return ok();
+}
+
+class ProbeInTmux : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    static int counter = 0;
+    socket_ = "zm-term-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    log_ = ::testing::TempDir() + socket_ + ".log";
+    std::remove(log_.c_str());
+    const char* term = std::system("infocmp tmux-256color >/dev/null 2>&1") == 0
+                           ? "tmux-256color"
+                           : "screen-256color";
+    std::string cmd = "env TERM=" + std::string(term) + " " + Quote(ZM_TERMINAL_PROBE) + " " +
+                      Quote(log_);
+    Tmux("-f /dev/null new-session -d -s probe -x 80 -y 25 " + Quote(cmd));
+    Tmux("set-option -t probe status off");
+    Tmux("set-option -g window-size manual");
+    Tmux("resize-window -t probe -x 80 -y 25");
+    ASSERT_TRUE(WaitUntil([&] { return Screen().find("Bereit") != std::string::npos; }))
+        << "the probe did not draw its screen:\n" << Screen() << "\nlog:\n" << LogText();
+  }
+  void TearDown() override {
+    if (!socket_.empty()) Tmux("kill-server");
+    std::remove(log_.c_str());
+  }
+
+  std::string Tmux(const std::string& args) {
+    return Shell("tmux -L " + socket_ + " " + args + " 2>&1");
+  }
+  std::string Screen(bool colours = false) {
+    return Tmux(std::string("capture-pane -p ") + (colours ? "-e " : "") + "-t probe");
+  }
+  std::vector<std::string> ScreenLines(bool colours = false) {
+    std::vector<std::string> lines;
+    std::istringstream in(Screen(colours));
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  }
+  std::string LogText() {
+    std::ifstream in(log_);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // The key codes logged so far.
+  std::vector<std::string> Codes() {
+    std::vector<std::string> codes;
+    std::istringstream in(LogText());
+    for (std::string l; std::getline(in, l);)
+      if (!l.empty() && l.rfind("pid", 0) != 0 && l != "end") codes.push_back(l);
+    return codes;
+  }
+
+  std::string socket_, log_;
+};
+
+struct KeyCase {
+  const char* sendKeys;  // arguments of send-keys; "|" separates two calls
+  const char* logged;    // "code typed"
+};
+
+TEST_F(ProbeInTmux, KeysArriveAsTheirCodes) {
+  const KeyCase cases[] = {
+      {"F1", "187 0"},        {"F10", "196 0"},       {"S-F10", "221 0"},
+      {"C-F5", "226 0"},      {"C-F6", "227 0"},      {"Home", "199 0"},
+      {"Up", "200 0"},        {"PPage", "201 0"},     {"Left", "203 0"},
+      {"Right", "205 0"},     {"End", "207 0"},       {"Down", "208 0"},
+      {"NPage", "209 0"},     {"IC", "210 0"},        {"DC", "211 0"},
+      {"C-Left", "243 0"},    {"C-Right", "244 0"},   {"C-End", "245 0"},
+      {"C-NPage", "246 0"},   {"C-Home", "247 0"},    {"C-PPage", "254 0"},
+      {"M-x", "173 0"},       {"M-a", "158 0"},       {"Enter", "13 0"},
+      {"C-j", "10 0"},        {"Tab", "9 0"},         {"BSpace", "8 0"},
+      {"Escape", "27 0"},     {"C-c", "3 0"},         {"C-s", "19 0"},
+      {"C-q", "17 0"},        {"C-z", "26 0"},        {"C-_", "31 0"},
+      {"-l ä", "132 1"},      {"-l Ö", "153 1"},      {"-l ß", "225 1"},
+      {"-l a", "97 1"},       {"F12|-l b", "98 1"},   {"F11|-l c", "99 1"},
+  };
+  std::size_t expected = 0;
+  for (const KeyCase& k : cases) {
+    std::string keys = k.sendKeys;
+    for (std::size_t bar; (bar = keys.find('|')) != std::string::npos; keys.erase(0, bar + 1))
+      Tmux("send-keys -t probe " + keys.substr(0, bar));
+    Tmux("send-keys -t probe " + keys);
+    ++expected;
+    ASSERT_TRUE(WaitUntil([&] { return Codes().size() >= expected; }, 5000))
+        << "no code for " << k.sendKeys << "\nlog:\n" << LogText();
+    EXPECT_EQ(Codes()[expected - 1], k.logged) << "keys: " << k.sendKeys;
+    if (Codes().size() > expected) {
+      ADD_FAILURE() << k.sendKeys << " gave more than one code:\n" << LogText();
+      expected = Codes().size();
+    }
+  }
+  Tmux("send-keys -t probe Q");
+  EXPECT_TRUE(WaitUntil([&] { return LogText().find("end") != std::string::npos; }));
+}
+
+TEST_F(ProbeInTmux, WindowShowsFrameTitleUmlautsAndColours) {
+  std::vector<std::string> lines = ScreenLines();
+  ASSERT_GE(lines.size(), 25u);
+  // Row 5: the double frame from column 20 to 60 with the centred title.
+  EXPECT_EQ(lines[4].find("╔═"), lines[4].find("╔"));
+  EXPECT_NE(lines[4].find("Probe"), std::string::npos);
+  EXPECT_NE(lines[4].find("╗"), std::string::npos);
+  EXPECT_NE(lines[5].find("║ Umlaute: äöü ÄÖÜ ß"), std::string::npos) << lines[5];
+  EXPECT_NE(lines[8].find("╚═"), std::string::npos);
+  // The background character of code page 437 (176) around the window.
+  EXPECT_EQ(lines[1].substr(0, 3), "░");
+
+  // The window is white on DOS brown, which is ANSI yellow (43) on the
+  // terminal; the background is DOS blue, ANSI blue (44).  capture-pane -e
+  // only writes changes, so the colours are followed from the top.
+  std::string coloured = Screen(true);
+  auto backgroundBefore = [&](const std::string& text) {
+    auto at = coloured.find(text);
+    std::string last;
+    if (at == std::string::npos) return std::string("(text missing)");
+    for (std::size_t esc = 0; (esc = coloured.find("\x1b[", esc)) < at; ++esc) {
+      std::istringstream parts(coloured.substr(esc + 2, coloured.find('m', esc) - esc - 2));
+      for (std::string p; std::getline(parts, p, ';');) {
+        if (p == "0" || p.empty()) last = "49";
+        if (p.size() == 2 && p[0] == '4') last = p;
+      }
+    }
+    return last;
+  };
+  EXPECT_EQ(backgroundBefore("Umlaute"), "43");
+  EXPECT_EQ(backgroundBefore("Bereit"), "47");
+}
+
+TEST_F(ProbeInTmux, SmallWindowAsksForMoreRoomAndRedrawsAfterwards) {
+  Tmux("resize-window -t probe -x 60 -y 20");
+  EXPECT_TRUE(WaitUntil([&] { return Screen().find("Bitte das Fenster") != std::string::npos; }))
+      << Screen();
+  Tmux("resize-window -t probe -x 80 -y 25");
+  EXPECT_TRUE(WaitUntil([&] {
+    std::string s = Screen();
+    return s.find("Probe") != std::string::npos && s.find("Bereit") != std::string::npos;
+  })) << Screen();
+}
+
+}  // namespace
