@@ -502,8 +502,9 @@ void MemoEdit() {
     }
     MemoRedraw();
   }
-  MemoRedraw();
+  // The block ends with the use; nothing of it stays highlighted.
   m.MemoBlock = {};
+  MemoRedraw();
   CursorHalf();
   if (!cursorWasOn) CursorOff();
 }
