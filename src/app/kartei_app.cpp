@@ -1,0 +1,44 @@
+#include "app/kartei_app.h"
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/file_io.h"
+#include "platform/terminal/terminal.h"
+#include "shell/command_line.h"
+#include "shell/kartei.h"
+
+namespace app {
+
+int KarteiMain(int argc, char** argv, Screen screen) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(cp437::FromUtf8(argv[i]));
+  shell::CommandLine cl = shell::ParseCommandLine(args);
+  if (cl.help) {
+    platform::ConsoleWriteLine(shell::UsageText());
+    return 0;
+  }
+  if (cl.version) {
+    platform::ConsoleWriteLine(shell::VersionText());
+    return 0;
+  }
+  if (!cl.directory.empty()) {
+    std::string dir = platform::OsPath(cl.directory);
+    if (::chdir(dir.c_str()) != 0) {
+      platform::ConsoleWriteLine("Verzeichnis \"" + cl.directory + "\" nicht gefunden.");
+      return shell::kExitRefused;
+    }
+  }
+  shell::RunHooks hooks;
+  if (screen == Screen::Terminal) {
+    hooks.takeScreen = [](std::string& reason) { return platform::terminal::StartTerminal(reason); };
+    hooks.giveScreenBack = [] { platform::terminal::StopTerminal(); };
+  }
+  return shell::RunKartei(cl, hooks);
+}
+
+}  // namespace app

@@ -1,0 +1,147 @@
+#include "shell/commands.h"
+
+#include "browse/card_view.h"
+#include "cards/card_state.h"
+#include "platform/cp437.h"
+#include "shell/frame/app_state.h"
+#include "shell/frame/menu_engine.h"
+#include "shell/info_window.h"
+#include "shell/menu_tree.h"
+#include "shell/settings.h"
+#include "ui/dialogs.h"
+#include "ui/key_codes.h"
+#include "ui/screen_kit.h"
+
+namespace shell {
+namespace {
+
+// Commands that work only with marked cards.
+bool HaveMarks() {
+  if (MarkedCount != 0) return true;
+  ui::OkBox.ShowOk("Es sind keine Karten markiert!");
+  return false;
+}
+
+void RunFileCommand(int item) {
+  if (item == 9) ExitRequested = true;
+}
+
+void RunSearchCommand(int item) {
+  switch (item) {
+    case 5:
+      browse::ShowNextCard();
+      break;
+    case 6:
+      browse::ShowPreviousCard();
+      break;
+    case 7:
+      browse::ShowFirstCard();
+      browse::RedrawCard();
+      break;
+    case 8:
+      browse::ShowLastCard();
+      browse::RedrawCard();
+      break;
+    default:
+      break;
+  }
+}
+
+void RunMarkCommand(int item) {
+  switch (item) {
+    case 7:
+    case 8:
+    case 9:
+    case 11:
+      HaveMarks();
+      break;
+    default:
+      break;
+  }
+  browse::RedrawMark();
+}
+
+void RunPrintCommand(int item) {
+  if (item == 4 || item == 5) HaveMarks();
+}
+
+}  // namespace
+
+void RunSetupCommand(int item) {
+  Profile& p = g_app.settings;
+  switch (item) {
+    case 6:
+      p.ShadowOn = !p.ShadowOn;
+      ApplySettings();
+      ClosePullDown();
+      break;
+    case 8:
+      p.SaverEnabled = !p.SaverEnabled;
+      ApplySettings();
+      break;
+    case 9:
+      p.KeyClickOn = !p.KeyClickOn;
+      break;
+    case 10:
+      p.FlushAfterWrite = !p.FlushAfterWrite;
+      break;
+    case 14:
+      ShowInfoWindow();
+      break;
+    default:
+      break;
+  }
+}
+
+void RunCommand(int menu, int item) {
+  switch (menu) {
+    case kMenuFile:
+      RunFileCommand(item);
+      break;
+    case kMenuSearch:
+      RunSearchCommand(item);
+      break;
+    case kMenuMark:
+      RunMarkCommand(item);
+      break;
+    case kMenuPrint:
+      RunPrintCommand(item);
+      break;
+    case kMenuConfig:
+      RunSetupCommand(item);
+      break;
+    default:
+      break;
+  }
+}
+
+void HotKeyHook(int key, int /*menu*/, int /*item*/) {
+  if (ui::DisplayType() == 0) g_app.settings.HelpBack = 0;
+  switch (key) {
+    case ui::kKeyF3:
+      SelectAndFinish(kMenuFile, 1);
+      break;
+    case ui::kKeyPgDn:
+    case ui::kKeyCtrlRight:
+    case 6:  // Ctrl+F
+      browse::ShowNextCard();
+      break;
+    case ui::kKeyPgUp:
+    case ui::kKeyCtrlLeft:
+    case 1:  // Ctrl+A
+      browse::ShowPreviousCard();
+      break;
+    case ui::kKeyShiftF10:
+      ShowInfoWindow();
+      break;
+    case ui::kKeyAltX:
+      g_menuBar.RunFinished = true;
+      ExitRequested = true;
+      break;
+    default:
+      break;
+  }
+  RefreshSetupEntries();
+}
+
+}  // namespace shell

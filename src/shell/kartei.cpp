@@ -1,0 +1,212 @@
+#include "shell/kartei.h"
+
+#include "accessories/screen_saver.h"
+#include "browse/card_view.h"
+#include "browse/work_card_file.h"
+#include "cards/card_file_set.h"
+#include "cards/card_state.h"
+#include "forms/card_window.h"
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/halt.h"
+#include "platform/signals.h"
+#include "shell/commands.h"
+#include "shell/frame/app_state.h"
+#include "shell/frame/disk_space.h"
+#include "shell/frame/footer.h"
+#include "shell/frame/menu_engine.h"
+#include "shell/info_window.h"
+#include "shell/menu_tree.h"
+#include "shell/settings.h"
+#include "storage/engine.h"
+#include "storage/key_index.h"
+#include "storage/record_file.h"
+#include "ui/dialogs.h"
+#include "ui/entry_fields.h"
+#include "ui/error_handlers.h"
+#include "ui/key_reader.h"
+#include "ui/screen_kit.h"
+#include "ui/store_fatal_window.h"
+
+namespace shell {
+namespace {
+
+bool g_hadMoreRows = false;
+
+// The work file name the run will open: the command line's, else the
+// profile's.  Read quietly before the screen is taken.
+std::string EffectiveWorkFile(const CommandLine& cl) {
+  if (!cl.cardFile.empty()) return cl.cardFile;
+  Profile p;
+  ReadProfileFile(kProfileBaseName, p);
+  return cp437::UpperCase(p.WorkFileName);
+}
+
+// Refuses, on the console and before anything changes, a set that another
+// program holds or that has only some of its store files.
+bool RefusedBeforeStart(const std::string& base) {
+  if (CardSetFilesState(base) == CardSetFiles::Partial) {
+    platform::ConsoleWriteLine(browse::PartialSetMessage(base));
+    return true;
+  }
+  if (browse::LockCardFileSet(base) == platform::LockResult::HeldByOther) {
+    platform::ConsoleWriteLine(browse::LockedMessage(base));
+    return true;
+  }
+  return false;
+}
+
+void StartServices() {
+  ui::StartScreenKit();
+  g_hadMoreRows = ui::ScreenRows() > 25;
+  ui::StartKeyReader();
+  ResetMenuEngine();
+  ui::CreateDialogs();
+  ui::InstallExitHandler();
+  ui::InstallStoreFatalWindow();
+  forms::ResetCardWindow();
+  StartStorageEngine();
+  accessories::InstallScreenSaver();
+}
+
+void PaintBackground() {
+  const Profile& p = g_app.settings;
+  bool mono = ui::DisplayType() == 0;
+  ui::FillRect(1, 2, 80, 24, p.BackChar, mono ? 15 : p.BackFore, mono ? 7 : p.BackBack);
+}
+
+void FlushCardFile() {
+  if (!g_cards.SetOpen) return;
+  FlushRecordFile(g_cards.Store.Data);
+  FlushKeyIndex(g_cards.Store.ChunkIndex);
+}
+
+void MainLoop() {
+  while (!ExitRequested) {
+    RefreshSetupEntries();
+    RefreshFormEntries();
+    DrawMenuBar(true);
+    bool exitFlag = false;
+    RunMenu(MenuDefinition(), exitFlag);
+    if (!ExitRequested) RunCommand(g_menuBar.CurrentMenu, g_menuBar.CurrentItem);
+    if (g_app.settings.FlushAfterWrite) FlushCardFile();
+  }
+}
+
+void InstallTerminationCheck() {
+  platform::SetTerminationHandler([] {
+    CloseWithoutScreen();
+    platform::Halt(0);
+  });
+  auto previous = ui::g_keyReader.IdleHook;
+  ui::g_keyReader.IdleHook = [previous] {
+    platform::CheckTermination();
+    if (previous) previous();
+  };
+}
+
+}  // namespace
+
+void CloseWithoutScreen() {
+  g_cards.ShowFooter = nullptr;
+  browse::CloseCardFileSet();
+  Profile& p = g_app.settings;
+  p.PullFore = g_menuBar.colours.normalFore;
+  p.PullBack = g_menuBar.colours.normalBack;
+  WriteProfileFile(kProfileBaseName, p, CurrentCard.Title);
+}
+
+int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
+  // 1-2: services and the global blocks.
+  StartServices();
+  ResetAppState();
+  g_app.PrinterStatusCheck = !cl.noStat;
+  // 3-4: before the screen is taken.
+  platform::ConsoleWriteLine("Zettelmeister  Version 2.0");
+  if (FreeMemoryShown() < 100000) platform::ConsoleWriteLine("Fehler: Zu wenig freier Speicher!");
+  platform::ConsoleFlush();
+  std::string startFile = EffectiveWorkFile(cl);
+  if (RefusedBeforeStart(startFile)) return kExitRefused;
+  if (hooks.takeScreen) {
+    std::string reason;
+    if (!hooks.takeScreen(reason)) {
+      browse::UnlockCardFileSet();
+      platform::ConsoleWriteLine(reason);
+      return kExitRefused;
+    }
+    StartServices();
+  }
+  platform::InstallTerminationSignals();
+  InstallTerminationCheck();
+
+  // 5-9.
+  ExitRequested = false;
+  ui::SaverEnabled = true;
+  g_menuBar.SeparatorAt72 = true;
+  g_menuBar.itemChanged = ShowMenuHelp;
+  BuildMenus();
+  ui::SetBrightBackground(true);
+  g_store.StoreErrorHook = browse::StorageErrorStop;
+  g_cards.ShowFooter = [](std::string_view text) { ShowFooter(text, false); };
+  g_cards.EnoughDiskSpace = EnoughDiskSpace;
+
+  // 10: the full-screen window keeps the shell's screen.
+  ui::OpenWindow(1, 1, 80, ui::ScreenRows(), 7, 0, ui::kFrameBlank, "", false, false);
+  if (ui::ScreenRows() > 25) ui::ToggleScreenLines();
+  ui::CursorOff();
+
+  // 11-13.
+  g_menuBar.shadow = g_app.settings.ShadowOn;
+  g_menuBar.frameStyle = 1;
+  g_menuBar.barCol = 1;
+  g_menuBar.barRow = 1;
+  g_menuBar.gap = 0;
+  g_menuBar.keyHook = HotKeyHook;
+  g_menuBar.EscEndsRun = false;
+  g_menuBar.CurrentMenu = 1;
+  g_menuBar.CurrentItem = 0;
+  ReadProfile(kProfileBaseName);
+
+  // 14-17.
+  if (cl.colour) ApplyColourScheme(ColourScheme::Colour);
+  if (cl.mono) ApplyColourScheme(ColourScheme::Mono);
+  ApplySettings();
+  PaintBackground();
+  ShowFooter("", false);
+  ShowInfoWindow();
+
+  // 18-21.
+  if (!cl.cardFile.empty()) WorkFileName = cl.cardFile;
+  CurrentCard.Clear();
+  forms::BlankCard(CurrentCard);
+  g_app.LastDeletedCard->Clear();
+  forms::BlankCard(*g_app.LastDeletedCard);
+  forms::OpenCardWindow(CurrentCard);
+  browse::SetOpenResult opened = browse::OpenCardFileSet();
+  bool refused = opened == browse::SetOpenResult::LockedByOther ||
+                 opened == browse::SetOpenResult::Partial || opened == browse::SetOpenResult::Failed;
+  if (!refused) MainLoop();
+
+  // Exit.
+  if (!refused) {
+    browse::CloseCardFileSet();
+    ShowClosingWindow();
+  }
+  CloseIfOpen();
+  WriteProfile(kProfileBaseName);
+  ui::RestoreFieldColours();
+  forms::CloseCardWindow();
+  if (g_hadMoreRows) ui::ToggleScreenLines();
+  ui::CloseWindow();
+  ui::ReleaseDialogs();
+  ui::CursorLine();
+  platform::RemoveTerminationSignals();
+  platform::SetTerminationHandler(nullptr);
+  g_cards.ShowFooter = nullptr;
+  g_cards.EnoughDiskSpace = nullptr;
+  g_store.StoreErrorHook = nullptr;
+  if (hooks.giveScreenBack) hooks.giveScreenBack();
+  return refused ? kExitRefused : 0;
+}
+
+}  // namespace shell

@@ -1,0 +1,88 @@
+#include "shell/settings.h"
+
+#include "forms/card_window.h"
+#include "platform/cp437.h"
+#include "shell/frame/app_state.h"
+#include "shell/frame/menu_engine.h"
+#include "shell/frame/profile.h"
+#include "ui/dialogs.h"
+#include "ui/entry_fields.h"
+#include "ui/error_handlers.h"
+#include "ui/key_reader.h"
+#include "ui/screen_kit.h"
+
+namespace shell {
+
+void ApplySettings() {
+  Profile& p = g_app.settings;
+  bool mono = ui::DisplayType() == 0;
+  ui::DialogSettings& d = ui::g_dialogSettings;
+  d.MsgwFore = p.MsgwFore;
+  d.MsgwBack = p.MsgwBack;
+  d.FussFore = mono ? 0 : p.FussFore;
+  d.FussBack = mono ? 7 : p.FussBack;
+  d.HelpFore = p.HelpFore;
+  d.HelpBack = mono ? 0 : p.HelpBack;
+  d.MenuHotColour = g_app.MenuHotColour;
+  d.ShadowOn = p.ShadowOn;
+  ui::ApplyDialogColours();
+  ui::ApplyShadow(p.ShadowOn);
+  MenuColours mc;
+  mc.normalFore = mono ? 0 : p.PullFore;
+  mc.normalBack = mono ? 7 : p.PullBack;
+  mc.hotFore = g_app.MenuHotColour;
+  mc.titleHighlightBack = 0;
+  mc.highlightFore = 15;
+  mc.itemHighlightBack = 0;
+  mc.frameFore = 0;
+  SetMenuColours(mc);
+  SetMenuShadow(p.ShadowOn);
+  ui::SaverEnabled = p.SaverEnabled;
+}
+
+void ReadProfile(std::string_view baseName) {
+  ProfileIo r = ReadProfileFile(baseName, g_app.settings);
+  g_app.settings.WorkFileName = cp437::UpperCase(g_app.settings.WorkFileName);
+  if (r == ProfileIo::Failed) ui::ReportDiskError();
+  ApplySettings();
+}
+
+void WriteProfile(std::string_view baseName) {
+  ui::Footer.FooterText("Erstelle Profildatei...");
+  Profile& p = g_app.settings;
+  p.PullFore = g_menuBar.colours.normalFore;
+  p.PullBack = g_menuBar.colours.normalBack;
+  if (WriteProfileFile(baseName, p, CurrentCard.Title) != ProfileIo::Ok) ui::ReportDiskError();
+}
+
+void ApplyColourScheme(ColourScheme scheme) {
+  Profile& p = g_app.settings;
+  p.FussFore = 0;
+  p.FussBack = 7;
+  p.PullFore = 0;
+  p.PullBack = 7;
+  if (scheme == ColourScheme::Colour) {
+    g_app.MenuHotColour = 4;
+    p.BackFore = 9;
+    p.BackBack = 1;
+    p.HelpFore = 15;
+    p.HelpBack = 3;
+    p.MsgwFore = 15;
+    p.MsgwBack = 3;
+    p.ShadowOn = true;
+  } else {
+    g_app.MenuHotColour = 15;
+    p.BackFore = 0;
+    p.BackBack = 0;
+    p.HelpFore = 0;
+    p.HelpBack = 7;
+    p.MsgwFore = 15;
+    p.MsgwBack = 0;
+    p.ShadowOn = false;
+    forms::SetCardWindowColours(7, 0);
+  }
+  ui::SetFieldColours(0, 7);
+  ApplySettings();
+}
+
+}  // namespace shell
