@@ -1,0 +1,17 @@
+// Runs a tool as a child process in the current directory, with the given
+// standard input, and collects its standard output.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ToolResult {
+  bool exited = false;
+  int exitCode = -1;
+  std::string out;  // UTF-8, as the tool wrote it
+};
+
+ToolResult RunTool(const std::string& path, const std::vector<std::string>& args, const std::string& input = "");
+
+// Starts the tool without waiting; returns its process id.
+int StartTool(const std::string& path, const std::vector<std::string>& args);

@@ -1,0 +1,497 @@
+// kartexp, kartimp and kartrest run as child processes in a scratch
+// directory; the files they leave are checked byte by byte or read back
+// through the card store.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "cards/card_file_set.h"
+#include "cards/card_state.h"
+#include "cards/card_store.h"
+#include "cards/marks.h"
+#include "legacy_card_file.h"
+#include "platform/cp437.h"
+#include "storage/engine.h"
+#include "tool_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kKartexp = KARTEXP_PATH;
+const std::string kKartimp = KARTIMP_PATH;
+const std::string kKartrest = KARTREST_PATH;
+
+std::string Utf8(std::string_view cp) { return cp437::ToUtf8(cp); }
+
+std::string RightTrimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+struct StoredCard {
+  std::string title;
+  std::array<std::string, 200> lines;
+};
+
+class ToolsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static bool started = false;
+    if (!started) {
+      StartStorageEngine();
+      started = true;
+    }
+    ResetStorageEngine();
+    ResetCardState();
+    old_ = fs::current_path();
+    char tmpl[] = "/tmp/zm_tools_XXXXXX";
+    dir_ = ::mkdtemp(tmpl);
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    ResetStorageEngine();
+    ResetCardState();
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  static std::string Bytes(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  static void Put(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  static std::vector<std::string> Files() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // Every card of the card file, in title order.
+  static std::vector<StoredCard> ReadAll(const std::string& base) {
+    ResetStorageEngine();
+    CardStore store;
+    OpenCardStore(store, base + ".DAT", base + ".ZKX");
+    EXPECT_TRUE(StoreOk) << base;
+    std::vector<StoredCard> cards;
+    if (!StoreOk) return cards;
+    Card c;
+    std::string found;
+    for (ReadNextCard(store, c, found); StoreOk; ReadNextCard(store, c, found)) {
+      StoredCard s;
+      s.title = c.Title;
+      for (int i = 1; i <= 199; ++i) s.lines[static_cast<std::size_t>(i)] = c.Lines[static_cast<std::size_t>(i)];
+      cards.push_back(std::move(s));
+    }
+    CloseCardStore(store);
+    return cards;
+  }
+  fs::path old_, dir_;
+};
+
+// What a card line reads back as after WriteCard: trimmed and padded to 68
+// for the stored lines (the text and one blank line after it, at least 3),
+// empty beyond.
+std::vector<std::string> ExpectedLines(const std::vector<std::string>& lines) {
+  int last = 2;
+  for (int i = 2; i <= static_cast<int>(lines.size()); ++i)
+    if (!RightTrimmed(lines[static_cast<std::size_t>(i - 1)]).empty()) last = i;
+  int count = std::min(last + 1, 199);
+  std::vector<std::string> out(200);
+  for (int i = 1; i <= count; ++i) {
+    std::string t = i <= static_cast<int>(lines.size()) ? RightTrimmed(lines[static_cast<std::size_t>(i - 1)]) : "";
+    out[static_cast<std::size_t>(i)] = t.substr(0, 68) + std::string(68 - std::min<std::size_t>(t.size(), 68), ' ');
+  }
+  return out;
+}
+
+std::string InterchangeCard(const std::string& title, const std::string& mark, const std::vector<std::string>& lines) {
+  std::string s = title + "\r\n" + mark + "\r\n";
+  for (int i = 0; i < 15; ++i) s += (i < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(i)] : "") + "\r\n";
+  return s;
+}
+
+// ---- kartexp -------------------------------------------------------------
+
+TEST_F(ToolsTest, ExportRefusesAMissingSourceOrIndex) {
+  ToolResult r = RunTool(kKartexp, {"ALT", "NEU"});
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "Fehler: Quelldatei nicht gefunden\n");
+  EXPECT_FALSE(fs::exists("NEU.$$$"));
+
+  WriteLegacyCardFile("ALT", {{"A", "", {}}}, false);
+  fs::remove("ALT.CRD");
+  r = RunTool(kKartexp, {"ALT", "NEU"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "Fehler: Indexdatei nicht gefunden\n");
+  EXPECT_FALSE(fs::exists("NEU.$$$"));
+
+  // An index of another key length cannot be read either.
+  std::string wrong(1605, '\0');
+  wrong[0] = wrong[1] = wrong[2] = wrong[3] = '\xFF';
+  wrong[12] = static_cast<char>(1605 & 0xFF);
+  wrong[13] = static_cast<char>(1605 >> 8);
+  Put("ALT.CRD", wrong);
+  r = RunTool(kKartexp, {"ALT", "NEU"});
+  EXPECT_EQ(r.out, "Fehler: Indexdatei nicht gefunden\n");
+  EXPECT_FALSE(fs::exists("NEU.$$$"));
+}
+
+TEST_F(ToolsTest, ExportOfAnEmptyCardFileIsAnEmptyFile) {
+  WriteLegacyCardFile("LEER", {}, false);
+  Put("LEER.$$$", "alter Inhalt");
+  ToolResult r = RunTool(kKartexp, {"LEER.DAT", "LEER.XYZ"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "");
+  ASSERT_TRUE(fs::exists("LEER.$$$"));
+  EXPECT_EQ(fs::file_size("LEER.$$$"), 0u);
+}
+
+TEST_F(ToolsTest, ExportWritesSeventeenLinesPerCardInTitleOrder) {
+  LegacyCard b{"B", "*", {}};
+  b.Lines[0] = "Zeile eins von B  ";
+  b.Lines[14] = std::string(68, 'x');
+  LegacyCard a{"A", "", {}};
+  a.Lines[1] = std::string("Grüße"_cp);
+  LegacyCard c{"C ", " ", {}};
+  WriteLegacyCardFile("ALT", {b, a, c}, true);
+  ToolResult r = RunTool(kKartexp, {"ALT"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out.substr(r.out.size() - 2), "3\n");
+  std::string expected;
+  for (const LegacyCard* card : {&a, &b, &c}) {
+    expected += card->Title + "\r\n" + card->Mark + "\r\n";
+    for (const auto& l : card->Lines) expected += l + "\r\n";
+  }
+  EXPECT_EQ(Bytes(".$$$"), expected);  // no D: the file ".$$$"
+}
+
+TEST_F(ToolsTest, LegacyCardFileRoundTripsThroughExportAndImport) {
+  std::vector<LegacyCard> cards;
+  for (int i = 0; i < 150; ++i) {
+    LegacyCard c;
+    c.Title = std::string("Karte Nr. "_cp) + std::to_string((i * 37) % 150) + std::string(" Müller"_cp);
+    c.Mark = i % 3 == 0 ? "*" : (i % 3 == 1 ? " " : "");
+    for (int l = 0; l < 15; ++l) {
+      if ((i + l) % 4 == 0) continue;  // blank lines in between
+      std::string text = "Zeile " + std::to_string(l + 1) + std::string((i + l) % 7, ' ');
+      if (l == 14 && i % 5 == 0) text = std::string(68, static_cast<char>('a' + i % 26));
+      c.Lines[static_cast<std::size_t>(l)] = text;
+    }
+    if (i % 10 == 0) c.Lines.fill("");
+    cards.push_back(c);
+  }
+  WriteLegacyCardFile("V1", cards, true);
+  ASSERT_EQ(RunTool(kKartexp, {"V1", "ADR"}).exitCode, 0);
+  ToolResult r = RunTool(kKartimp, {"ADR"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out.substr(r.out.size() - 4), "150\n");
+
+  std::vector<StoredCard> back = ReadAll("ADR");
+  std::vector<LegacyCard> sorted = cards;
+  std::sort(sorted.begin(), sorted.end(), [](const auto& x, const auto& y) { return x.Title < y.Title; });
+  ASSERT_EQ(back.size(), sorted.size());
+  for (std::size_t k = 0; k < back.size(); ++k) {
+    ASSERT_EQ(back[k].title, sorted[k].Title);
+    std::vector<std::string> expected = ExpectedLines({sorted[k].Lines.begin(), sorted[k].Lines.end()});
+    for (int i = 1; i <= 199; ++i)
+      ASSERT_EQ(back[k].lines[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(i)])
+          << back[k].title << " line " << i;
+  }
+  EXPECT_FALSE(fs::exists("ADR.TAG"));
+  EXPECT_FALSE(fs::exists("ADR.INF"));
+}
+
+// ---- kartimp -------------------------------------------------------------
+
+TEST_F(ToolsTest, ImportWithoutInterchangeFileDoesNothing) {
+  ToolResult r = RunTool(kKartimp, {"NICHTDA"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(ToolsTest, ImportOfAnEmptyFileGivesAnEmptyCardFile) {
+  Put("ADR.$$$", "");
+  ToolResult r = RunTool(kKartimp, {"ADR.TXT"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"ADR.$$$", "ADR.CRP", "ADR.DAT", "ADR.ZKX"}));
+  EXPECT_EQ(fs::file_size("ADR.DAT"), 328u);
+  EXPECT_EQ(fs::file_size("ADR.ZKX"), 1605u);
+  EXPECT_EQ(fs::file_size("ADR.CRP"), 1545u);
+  EXPECT_TRUE(ReadAll("ADR").empty());
+}
+
+TEST_F(ToolsTest, ImportDropsRepeatedTitlesCutsLongOnesAndKeepsAPartialCard) {
+  std::string title70 = std::string(68, 'T') + "XY";
+  std::string text = InterchangeCard("A", "*", {"erste A"}) + InterchangeCard("A", "", {"zweite A"}) +
+                     InterchangeCard(title70, "**", {"lang   ", "", "drei"}) + "Halb\r\n \r\nnur eine\r\nund zwei";
+  Put("IMP.$$$", text);
+  Put("IMP.DAT", "alte Daten");  // replaced
+  ToolResult r = RunTool(kKartimp, {"IMP"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out.substr(r.out.size() - 2), "4\n");  // the dropped card counts too
+  std::vector<StoredCard> back = ReadAll("IMP");
+  ASSERT_EQ(back.size(), 3u);
+  EXPECT_EQ(back[0].title, "A");
+  EXPECT_EQ(RightTrimmed(back[0].lines[1]), "erste A");
+  EXPECT_EQ(back[1].title, "Halb");
+  EXPECT_EQ(RightTrimmed(back[1].lines[1]), "nur eine");
+  EXPECT_EQ(RightTrimmed(back[1].lines[2]), "und zwei");
+  EXPECT_EQ(back[1].lines[3], std::string(68, ' '));
+  EXPECT_TRUE(back[1].lines[4].empty());
+  EXPECT_EQ(back[2].title, std::string(68, 'T'));
+  EXPECT_EQ(back[2].lines[1], "lang" + std::string(64, ' '));
+  EXPECT_EQ(back[2].lines[4], std::string(68, ' '));
+  EXPECT_TRUE(back[2].lines[5].empty());
+}
+
+TEST_F(ToolsTest, FileErrorsEndWithARunTimeError) {
+  // The interchange file cannot be created: the directory is missing.
+  WriteLegacyCardFile("ALT", {{"A", "", {}}}, false);
+  ToolResult r = RunTool(kKartexp, {"ALT", "FEHLT/NEU"});
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "\nLaufzeitfehler: 2 Programm gestoppt\n");
+
+  // The new data file cannot be created: a directory has its name.
+  Put("IMP.$$$", InterchangeCard("A", "", {"x"}));
+  fs::create_directory("IMP.DAT");
+  r = RunTool(kKartimp, {"IMP"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "\nLaufzeitfehler: 5 Programm gestoppt\n");
+
+  // A directory named like the interchange file is no interchange file.
+  fs::create_directory("VERZ.$$$");
+  r = RunTool(kKartimp, {"VERZ"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(fs::exists("VERZ.DAT"));
+}
+
+// ---- kartrest ------------------------------------------------------------
+
+class RestoreTest : public ToolsTest {
+ protected:
+  // A card file with cards of one to several chunks, deleted cards (free
+  // records), marks and a form template name.
+  void MakeHealthySet() {
+    ASSERT_EQ(OpenCardSetFiles("GUT"), CardSetOpenResult::Created);
+    for (int i = 0; i < 40; ++i) {
+      Card c;
+      c.Title = "Karte " + std::to_string(i);
+      for (int l = 1; l <= (i % 6) * 8 + 1; ++l) c.Lines[static_cast<std::size_t>(l)] = "Zeile " + std::to_string(l) + std::string(40, '-');
+      WriteCard(g_cards.Store, c, c.Title, true);
+      ASSERT_TRUE(StoreOk);
+    }
+    for (int i = 0; i < 40; i += 7) DeleteCard(g_cards.Store, "Karte " + std::to_string(i), true);
+    MarkTitle("Karte 3");
+    MarkTitle("Karte 5");
+    g_cards.Info.FormName = "ADRESSE";
+    ASSERT_GT(g_cards.Store.Data.Header.FreeCount, 0);
+    liveRecords_ = g_cards.Store.Data.RecordCount - 1 - g_cards.Store.Data.Header.FreeCount;
+    CloseCardSetFiles();
+    ResetCardState();
+  }
+  std::int32_t liveRecords_ = 0;
+};
+
+TEST_F(RestoreTest, HealthySetKeepsEveryCardAndDropsFreeRecords) {
+  MakeHealthySet();
+  const std::vector<StoredCard> before = ReadAll("GUT");
+  const std::string oldDat = Bytes("GUT.DAT");
+  const std::string inf = Bytes("GUT.INF");
+
+  ToolResult r = RunTool(kKartrest, {}, "GUT\n");
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.out.find(Utf8("Bitte geben Sie den Namen der defekten Datei ein:\n"_cp)), std::string::npos);
+  for (std::string_view line :
+       {"Action: Vorbereitung der Restauration.........ok\n"_cp, "        Anlegen der neuen Datendatei..........ok\n"_cp,
+        "        Eintragen der Datensätze..............ok\n"_cp, "        Löschen der defekten Dateien..........ok\n"_cp,
+        "        Neuanlage der Indexdateien............ok\n"_cp, "        Neuerstellung der Indexbezüge.........ok\n"_cp,
+        "        Schließen der Dateien.................ok\n\n"_cp, "GUT.BAK, welche keine Bedeutung mehr hat.\n"_cp})
+    EXPECT_NE(r.out.find(Utf8(line)), std::string::npos) << Utf8(line);
+  // The counters end at 0 at column 47.
+  EXPECT_NE(r.out.find("\r" + std::string(46, ' ') + "0 \r"), std::string::npos);
+
+  EXPECT_TRUE(Bytes("GUT.BAK") == oldDat);
+  EXPECT_EQ(Bytes("GUT.INF"), inf);
+  EXPECT_FALSE(fs::exists("GUT.TAG"));
+  std::string dat = Bytes("GUT.DAT");
+  EXPECT_EQ(dat.size(), static_cast<std::size_t>(liveRecords_ + 1) * 328);
+  EXPECT_EQ(dat.substr(0, 14), std::string("\xFF\xFF\xFF\xFF\0\0\0\0\0\0\0\0\x48\x01", 14));
+
+  std::vector<StoredCard> after = ReadAll("GUT");
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t k = 0; k < after.size(); ++k) {
+    EXPECT_EQ(after[k].title, before[k].title);
+    EXPECT_EQ(after[k].lines, before[k].lines) << after[k].title;
+  }
+
+  // A second run keeps only its own .BAK: the first run's new .DAT.
+  ToolResult again = RunTool(kKartrest, {}, "GUT.DAT\n");
+  EXPECT_EQ(again.exitCode, 0);
+  EXPECT_TRUE(Bytes("GUT.BAK") == dat);
+  std::vector<std::string> files = Files();
+  EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.size() > 4 && f.substr(f.size() - 4) == ".BAK"; }), 1);
+  EXPECT_EQ(ReadAll("GUT").size(), before.size());
+
+  // The rebuilt set opens as a whole, marks gone.
+  ResetStorageEngine();
+  ASSERT_EQ(OpenCardSetFiles("GUT"), CardSetOpenResult::Opened);
+  CountCards();
+  CountMarks();
+  EXPECT_EQ(CardCount, static_cast<std::int32_t>(before.size()));
+  EXPECT_EQ(MarkedCount, 0);
+  EXPECT_EQ(g_cards.Info.FormName, "ADRESSE");
+  CloseCardSetFiles();
+}
+
+TEST_F(RestoreTest, MissingFileIsReported) {
+  ToolResult r = RunTool(kKartrest, {}, "FEHLT\n");
+  EXPECT_EQ(r.exitCode, 0);
+  std::string tail = Utf8(
+      "FEHLER: Ausgewählte Datendatei konnte nicht gefunden werden!\n        Programm wird abgebrochen\n\n"_cp);
+  ASSERT_GE(r.out.size(), tail.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+  EXPECT_TRUE(Files().empty());
+  // The introduction, as the program starts.
+  EXPECT_EQ(r.out.substr(0, 43), "\nZettelmeister Data Restore  Version 1.00\n\n");
+  EXPECT_NE(r.out.find("die einen \"Datenverwaltungsfehler\" verursacht haben!\n"), std::string::npos);
+  EXPECT_NE(r.out.find("DATENSICHERUNG des Zettelmeister Verzeichnisses! Verwenden Sie\n"), std::string::npos);
+}
+
+TEST_F(RestoreTest, HeaderOnlyDataFileGivesAnEmptyCardFile) {
+  ASSERT_EQ(OpenCardSetFiles("LEER"), CardSetOpenResult::Created);
+  CloseCardSetFiles();
+  ResetCardState();
+  ToolResult r = RunTool(kKartrest, {}, "LEER\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(fs::file_size("LEER.DAT"), 328u);
+  EXPECT_EQ(fs::file_size("LEER.ZKX"), 1605u);
+  EXPECT_EQ(fs::file_size("LEER.CRP"), 1545u);
+  EXPECT_TRUE(ReadAll("LEER").empty());
+}
+
+std::string RawChunk(const std::string& key, const std::string& text) {
+  std::string r(328, '\x03');
+  r[0] = static_cast<char>(key.size());
+  r.replace(1, key.size(), key);
+  r[72] = static_cast<char>(text.size());
+  r.replace(73, text.size(), text);
+  return r;
+}
+
+TEST_F(RestoreTest, RecordTestAndFirstRecordWinsOnDuplicates) {
+  std::string header(328, '\0');
+  header.replace(0, 14, std::string("\x05\0\0\0\x01\0\0\0\0\0\0\0\x48\x01", 14));  // a stale header
+  std::string freeRecord(328, '\0');
+  freeRecord.replace(0, 4, "\xFF\xFF\xFF\xFF");
+  std::string smallLink(328, '\x03');
+  smallLink.replace(0, 4, std::string("\x02\0\0\0", 4));
+  std::string dat = header + RawChunk("Gut  1", "\x06" "erste") + RawChunk("\x05Steuer  1", "\x02" "x ") +
+                    freeRecord + RawChunk("Gut  1", "\x07" "zweite") + smallLink + RawChunk("Gut  2", "\x05" "mehr") +
+                    RawChunk("\x1f!  1", "\x02" "y ");
+  Put("ROH.DAT", dat);
+  ToolResult r = RunTool(kKartrest, {}, "ROH\n");
+  EXPECT_EQ(r.exitCode, 0);
+  std::string out = Bytes("ROH.DAT");
+  // Kept: both "Gut  1", "Gut  2" and the one starting with byte 31 and more.
+  ASSERT_EQ(out.size(), 5u * 328);
+  EXPECT_EQ(out.substr(328, 328), RawChunk("Gut  1", "\x06" "erste"));
+  EXPECT_EQ(out.substr(2 * 328, 328), RawChunk("Gut  1", "\x07" "zweite"));
+  std::vector<StoredCard> back = ReadAll("ROH");
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].title, "\x1f!");
+  EXPECT_EQ(back[1].title, "Gut");
+  EXPECT_EQ(RightTrimmed(back[1].lines[1]), "erste");
+  EXPECT_EQ(RightTrimmed(back[1].lines[2]), "mehr");
+}
+
+// ---- an import killed part-way, then restored -----------------------------
+
+TEST_F(RestoreTest, KilledImportIsRestoredUpToTheCardInProgress) {
+  constexpr int kCards = 30000;
+  std::vector<std::string> titles;
+  std::string text;
+  text.reserve(static_cast<std::size_t>(kCards) * 1100);
+  auto lineOf = [](int card, int l) { return "Karte " + std::to_string(card) + " Zeile " + std::to_string(l) + std::string(40, '.'); };
+  for (int i = 0; i < kCards; ++i) {
+    titles.push_back("T" + std::to_string((i * 7919) % kCards));  // not in title order
+    std::vector<std::string> lines;
+    for (int l = 1; l <= 15; ++l) lines.push_back(lineOf(i, l));
+    text += InterchangeCard(titles.back(), "", lines);
+  }
+  Put("CRASH.$$$", text);
+
+  int pid = StartTool(kKartimp, {"CRASH"});
+  ASSERT_GT(pid, 0);
+  // Kill it once a good part of the cards (4 chunks each) is in the .DAT.
+  const std::uintmax_t target = static_cast<std::uintmax_t>(kCards) * 4 * 328 / 3;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  bool killedEarly = false;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::error_code ec;
+    if (fs::exists("CRASH.DAT") && fs::file_size("CRASH.DAT", ec) >= target) {
+      ::kill(pid, SIGKILL);
+      killedEarly = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(killedEarly && WIFSIGNALED(status)) << "kartimp ended before it could be killed";
+
+  // Which cards were finished: in the interchange order, every card before
+  // the last one whose chunk 1 reached the .DAT.
+  const std::string dat = Bytes("CRASH.DAT");
+  std::map<std::string, int> order;
+  for (int i = 0; i < kCards; ++i) order[titles[static_cast<std::size_t>(i)]] = i;
+  int inProgress = -1;
+  for (std::size_t at = 328; at + 328 <= dat.size(); at += 328) {
+    std::string key = dat.substr(at + 1, static_cast<unsigned char>(dat[at]));
+    if (key.size() > 3 && key.substr(key.size() - 3) == "  1") inProgress = std::max(inProgress, order[key.substr(0, key.size() - 3)]);
+  }
+  ASSERT_GT(inProgress, 0);
+  ASSERT_LT(inProgress, kCards - 1);
+
+  ToolResult r = RunTool(kKartrest, {}, "CRASH\n");
+  ASSERT_EQ(r.exitCode, 0);
+  std::vector<StoredCard> back = ReadAll("CRASH");
+  ASSERT_EQ(back.size(), static_cast<std::size_t>(inProgress + 1));
+  for (const StoredCard& c : back) {
+    int i = order.at(c.title);
+    ASSERT_LE(i, inProgress) << c.title;
+    bool cut = false;
+    for (int l = 1; l <= 16; ++l) {
+      std::string expected = l <= 15 ? lineOf(i, l) : "";
+      expected += std::string(68 - expected.size(), ' ');
+      const std::string& got = c.lines[static_cast<std::size_t>(l)];
+      if (i < inProgress) {
+        ASSERT_EQ(got, expected) << c.title << " line " << l;
+      } else if (got.empty()) {
+        cut = true;  // the chunks not yet written when the kill came
+      } else {
+        ASSERT_FALSE(cut) << "a gap in " << c.title;
+        ASSERT_EQ(got, expected) << c.title << " line " << l;
+      }
+    }
+    EXPECT_TRUE(c.lines[17].empty());
+  }
+}
+
+}  // namespace
