@@ -181,7 +181,7 @@ KeyDecoder::Result KeyDecoder::Parse(bool final) {
         return Result::Done;
       }
       int c = cp437::FromUnicode(cp);
-      if (c >= 32) EmitKey(static_cast<std::uint8_t>(c));
+      if (c > 0) EmitKey(static_cast<std::uint8_t>(c));
       Consume(static_cast<std::size_t>(len));
     }
     return Result::Done;
