@@ -1,0 +1,259 @@
+// Import, reading in title order and a content scan: the card store against
+// SQLite (one table, title as primary key, one transaction; LIKE for the scan).
+//
+//   cards_bench [--cards=N] [Google Benchmark options]
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "cards/card_state.h"
+#include "cards/card_store.h"
+#include "platform/text_file.h"
+#include "storage/engine.h"
+#include "tools/common/interchange.h"
+#include "tools/import/card_import.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int g_cards_total = 100000;
+const char* const kNeedle = "qqnadelqq";
+const char* const kBase = "BENCH";
+int g_expected_hits = 0;
+
+const char* const kWords[] = {"karte", "adresse", "strasse", "telefon", "notiz", "termin", "kunde",
+                              "rechnung", "projekt", "bericht", "buch", "seite", "name", "ort"};
+
+// The interchange file all jobs start from.
+void WriteInterchangeFile() {
+  std::mt19937 rng(42);
+  platform::TextFileWriter out;
+  if (out.Create(std::string(kBase) + ".$$$") != 0) std::abort();
+  std::string lines[15];
+  std::string_view views[15];
+  char title[64];
+  for (int i = 0; i < g_cards_total; ++i) {
+    std::snprintf(title, sizeof title, "Karte %08u", static_cast<unsigned>(rng()));
+    int used = 3 + static_cast<int>(rng() % 13);
+    bool hit = rng() % 100 == 0;
+    for (int l = 0; l < 15; ++l) {
+      lines[l].clear();
+      if (l < used) {
+        while (lines[l].size() < 50) {
+          lines[l] += kWords[rng() % std::size(kWords)];
+          lines[l] += ' ';
+        }
+      }
+      if (hit && l == used / 2) lines[l] += kNeedle;
+      views[l] = lines[l];
+    }
+    if (WriteInterchangeCard(out, title, "", views) != 0) std::abort();
+  }
+  if (out.Close() != 0) std::abort();
+}
+
+// ---- the card store -------------------------------------------------------
+
+void ZmImport(benchmark::State& state) {
+  for (auto _ : state) {
+    ResetStorageEngine();
+    std::int32_t n = ImportInterchangeFile(kBase, false);
+    if (n != g_cards_total) state.SkipWithError("import count");
+  }
+  state.counters["cards/s"] = benchmark::Counter(static_cast<double>(g_cards_total) * static_cast<double>(state.iterations()),
+                                                 benchmark::Counter::kIsRate);
+}
+
+void ZmReadAll(benchmark::State& state) {
+  ResetStorageEngine();
+  CardStore store;
+  OpenCardStore(store, std::string(kBase) + ".DAT", std::string(kBase) + ".ZKX");
+  if (!StoreOk) {
+    state.SkipWithError("open");
+    return;
+  }
+  Card card;
+  std::string found;
+  std::int64_t read = 0;
+  for (auto _ : state) {
+    card.Title.clear();
+    read = 0;
+    for (ReadNextCard(store, card, found); StoreOk; ReadNextCard(store, card, found)) ++read;
+    benchmark::DoNotOptimize(read);
+  }
+  CloseCardStore(store);
+  state.counters["cards"] = static_cast<double>(read);
+  state.counters["cards/s"] = benchmark::Counter(static_cast<double>(read) * static_cast<double>(state.iterations()),
+                                                 benchmark::Counter::kIsRate);
+}
+
+void ZmScan(benchmark::State& state) {
+  ResetStorageEngine();
+  CardStore store;
+  OpenCardStore(store, std::string(kBase) + ".DAT", std::string(kBase) + ".ZKX");
+  Card card;
+  std::string found;
+  int hits = 0;
+  for (auto _ : state) {
+    hits = 0;
+    card.Title.clear();
+    for (ReadNextCard(store, card, found); StoreOk; ReadNextCard(store, card, found)) {
+      for (int l = 1; l <= CardLineCount; ++l) {
+        const std::string& line = card.Lines[static_cast<std::size_t>(l)];
+        if (line.empty()) break;
+        if (line.find(kNeedle) != std::string::npos) {
+          ++hits;
+          break;
+        }
+      }
+    }
+  }
+  CloseCardStore(store);
+  if (hits != g_expected_hits) state.SkipWithError("scan hits differ");
+  state.counters["hits"] = hits;
+}
+
+// ---- SQLite -------------------------------------------------------------
+
+void Exec(sqlite3* db, const char* sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    std::fprintf(stderr, "sqlite: %s\n", error);
+    std::abort();
+  }
+}
+
+void SqlImport(benchmark::State& state) {
+  for (auto _ : state) {
+    fs::remove("bench.sqlite");
+    sqlite3* db = nullptr;
+    sqlite3_open("bench.sqlite", &db);
+    Exec(db, "CREATE TABLE cards(title TEXT PRIMARY KEY, content TEXT)");
+    Exec(db, "BEGIN");
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO cards VALUES(?, ?)", -1, &insert, nullptr);
+    platform::TextFileReader in;
+    in.Open(std::string(kBase) + ".$$$");
+    std::string title, mark, lines[15], content;
+    int n = 0;
+    while (!in.AtEnd()) {
+      ReadInterchangeCard(in, title, mark, lines);
+      content.clear();
+      for (const auto& l : lines) {
+        content += l;
+        content += '\n';
+      }
+      sqlite3_bind_text(insert, 1, title.data(), static_cast<int>(title.size()), SQLITE_STATIC);
+      sqlite3_bind_text(insert, 2, content.data(), static_cast<int>(content.size()), SQLITE_STATIC);
+      sqlite3_step(insert);
+      sqlite3_reset(insert);
+      ++n;
+    }
+    sqlite3_finalize(insert);
+    Exec(db, "COMMIT");
+    sqlite3_close(db);
+    if (n != g_cards_total) state.SkipWithError("import count");
+  }
+  state.counters["cards/s"] = benchmark::Counter(static_cast<double>(g_cards_total) * static_cast<double>(state.iterations()),
+                                                 benchmark::Counter::kIsRate);
+}
+
+void SqlReadAll(benchmark::State& state) {
+  sqlite3* db = nullptr;
+  sqlite3_open("bench.sqlite", &db);
+  sqlite3_stmt* select = nullptr;
+  sqlite3_prepare_v2(db, "SELECT title, content FROM cards ORDER BY title", -1, &select, nullptr);
+  std::int64_t read = 0;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    read = 0;
+    while (sqlite3_step(select) == SQLITE_ROW) {
+      bytes += static_cast<std::size_t>(sqlite3_column_bytes(select, 1));
+      benchmark::DoNotOptimize(sqlite3_column_text(select, 1));
+      ++read;
+    }
+    sqlite3_reset(select);
+  }
+  benchmark::DoNotOptimize(bytes);
+  sqlite3_finalize(select);
+  sqlite3_close(db);
+  state.counters["cards"] = static_cast<double>(read);
+  state.counters["cards/s"] = benchmark::Counter(static_cast<double>(read) * static_cast<double>(state.iterations()),
+                                                 benchmark::Counter::kIsRate);
+}
+
+void SqlScan(benchmark::State& state) {
+  sqlite3* db = nullptr;
+  sqlite3_open("bench.sqlite", &db);
+  sqlite3_stmt* scan = nullptr;
+  std::string sql = std::string("SELECT count(*) FROM cards WHERE content LIKE '%") + kNeedle + "%'";
+  sqlite3_prepare_v2(db, sql.c_str(), -1, &scan, nullptr);
+  int hits = 0;
+  for (auto _ : state) {
+    if (sqlite3_step(scan) == SQLITE_ROW) hits = sqlite3_column_int(scan, 0);
+    sqlite3_reset(scan);
+  }
+  sqlite3_finalize(scan);
+  sqlite3_close(db);
+  if (hits != g_expected_hits) state.SkipWithError("scan hits differ");
+  state.counters["hits"] = hits;
+}
+
+int CountExpectedHits() {
+  platform::TextFileReader in;
+  in.Open(std::string(kBase) + ".$$$");
+  std::string title, mark, lines[15];
+  int hits = 0;
+  while (!in.AtEnd()) {
+    ReadInterchangeCard(in, title, mark, lines);
+    for (const auto& l : lines)
+      if (l.find(kNeedle) != std::string::npos) {
+        ++hits;
+        break;
+      }
+  }
+  return hits;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--cards=", 8) == 0) {
+      g_cards_total = std::atoi(argv[i] + 8);
+      for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
+      --argc;
+      --i;
+    }
+  }
+  char tmpl[] = "/tmp/zm_cards_bench_XXXXXX";
+  fs::path dir = ::mkdtemp(tmpl);
+  fs::path old = fs::current_path();
+  fs::current_path(dir);
+  StartStorageEngine();
+  WriteInterchangeFile();
+  g_expected_hits = CountExpectedHits();
+
+  // Each job twice in a row, the card store first, SQLite beside it.
+  benchmark::RegisterBenchmark("1_Import/CardStore", ZmImport)->Unit(benchmark::kMillisecond)->Iterations(1);
+  benchmark::RegisterBenchmark("1_Import/SQLite", SqlImport)->Unit(benchmark::kMillisecond)->Iterations(1);
+  benchmark::RegisterBenchmark("2_ReadAllInTitleOrder/CardStore", ZmReadAll)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("2_ReadAllInTitleOrder/SQLite", SqlReadAll)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("3_ContentScan/CardStore", ZmScan)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("3_ContentScan/SQLite", SqlScan)->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  fs::current_path(old);
+  fs::remove_all(dir);
+  return 0;
+}
