@@ -30,24 +30,22 @@ void MakePromptWindow(MessageWindow& w) {
   w.centred = true;
 }
 
-}  // namespace
+void MakeChoiceBar(ChoiceBar& bar) { bar.Create(1, 1, kChoiceGap, 0, false, true, "Ja/Nein/"_cp); }
 
-InputWindow::InputWindow() { MakePromptWindow(*this); }
+}  // namespace
 
 int InputWindow::Width() const {
   return std::max(MessageWindow::Width(), static_cast<int>(Picture.size()) + 2);
-}
-
-ChoiceWindow::ChoiceWindow() {
-  MakePromptWindow(*this);
-  bar.Create(1, 1, kChoiceGap, 0, false, true, "Ja/Nein/"_cp);
 }
 
 int ChoiceWindow::Width() const { return std::max(MessageWindow::Width(), bar.BarWidth() + 2); }
 
 void CreatePromptDialogs() {
   ChoiceDialog = ChoiceWindow{};
+  MakePromptWindow(ChoiceDialog);
+  MakeChoiceBar(ChoiceDialog.bar);
   InputBox = InputWindow{};
+  MakePromptWindow(InputBox);
   AddDialogFollower({[] {
                        const DialogSettings& s = g_dialogSettings;
                        ChoiceDialog.SetColours(s.MsgwFore, s.MsgwBack);
@@ -93,6 +91,7 @@ std::string AskTextEmpty(std::string_view prompt, std::string_view picture) {
 }
 
 int AskChoice(std::string_view question) {
+  if (ChoiceDialog.bar.Count() == 0) MakeChoiceBar(ChoiceDialog.bar);  // not created yet
   ChoiceDialog.SetLine(0, question);
   ChoiceDialog.Show("");
   ChoiceBar& bar = ChoiceDialog.bar;

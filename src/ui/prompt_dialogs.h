@@ -16,7 +16,6 @@ class InputWindow : public MessageWindow {
  public:
   static constexpr std::size_t kPictureMax = 255;
 
-  InputWindow();
   // A blank row and the field row under the text.
   int Height() const override { return LineCount() + 2; }
   // Wide enough for the field and a column on each side.
@@ -31,7 +30,6 @@ class ChoiceWindow : public MessageWindow {
   static constexpr int kYes = 1;
   static constexpr int kNo = 2;
 
-  ChoiceWindow();
   // A blank row and the bar row under the question.
   int Height() const override { return LineCount() + 2; }
   int Width() const override;
@@ -43,7 +41,8 @@ extern InputWindow InputBox;
 extern ChoiceWindow ChoiceDialog;
 
 // Builds both instances afresh in the dialog colours and shadow setting and
-// lets them follow later changes of those (call after CreateDialogs).
+// lets them follow later changes of those (call after CreateDialogs, which
+// forgets earlier followers).
 void CreatePromptDialogs();
 void ReleasePromptDialogs();
 
