@@ -85,6 +85,7 @@ void MainLoop() {
   while (!ExitRequested) {
     RefreshSetupEntries();
     RefreshFormEntries();
+    LoadMenuDefinition(MenuDefinition());
     DrawMenuBar(true);
     bool exitFlag = false;
     RunMenu(MenuDefinition(), exitFlag);
@@ -145,6 +146,7 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   g_menuBar.SeparatorAt72 = true;
   g_menuBar.itemChanged = ShowMenuHelp;
   BuildMenus();
+  LoadMenuDefinition(MenuDefinition());
   ui::SetBrightBackground(true);
   g_store.StoreErrorHook = browse::StorageErrorStop;
   g_cards.ShowFooter = [](std::string_view text) { ShowFooter(text, false); };

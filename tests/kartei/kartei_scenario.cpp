@@ -1,0 +1,183 @@
+#include "kartei_scenario.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/kartei_app.h"
+#include "cards/card_state.h"
+#include "cards/card_store.h"
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "platform/display.h"
+#include "platform/halt.h"
+#include "platform/speaker.h"
+#include "shell/frame/disk_space.h"
+#include "storage/engine.h"
+
+namespace kartei_test {
+namespace {
+
+struct Report {
+  int exitCode;
+  int errorTones;
+  int bells;
+  std::array<platform::Cell, platform::kScreenCols * 25> cells;
+};
+
+[[noreturn]] void SendAndExit(int fd, int exitCode, int tones, int bells) {
+  Report r{};
+  r.exitCode = exitCode;
+  r.errorTones = tones;
+  r.bells = bells;
+  for (int row = 1; row <= 25; ++row)
+    for (int col = 1; col <= platform::kScreenCols; ++col)
+      r.cells[static_cast<std::size_t>((row - 1) * platform::kScreenCols + col - 1)] = platform::g_screen.At(col, row);
+  const char* p = reinterpret_cast<const char*>(&r);
+  std::size_t left = sizeof r;
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n <= 0) break;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  ::_exit(0);
+}
+
+// Runs fn in a child process in dir; the child sends its report on the pipe.
+template <typename Fn>
+Report InChild(const std::string& dir, Fn fn) {
+  int fds[2];
+  EXPECT_EQ(::pipe(fds), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    if (::chdir(dir.c_str()) != 0) ::_exit(90);
+    fn(fds[1]);
+    ::_exit(91);
+  }
+  ::close(fds[1]);
+  Report r{};
+  r.exitCode = -1;
+  char* p = reinterpret_cast<char*>(&r);
+  std::size_t got = 0;
+  while (got < sizeof r) {
+    ssize_t n = ::read(fds[0], p + got, sizeof r - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_EQ(got, sizeof r) << "the child ended without a report (status " << status << ")";
+  return r;
+}
+
+}  // namespace
+
+std::string RunResult::Cells(int col, int row, int count) const {
+  std::string out;
+  for (int c = col; c < col + count && c <= platform::kScreenCols; ++c)
+    cp437::AppendUtf8(out, cp437::kToUnicode[cells[static_cast<std::size_t>((row - 1) * 80 + c - 1)].ch]);
+  return out;
+}
+
+std::string RunResult::Row(int row) const { return Cells(1, row, 80); }
+
+std::uint8_t RunResult::Colour(int col, int row) const {
+  return cells[static_cast<std::size_t>((row - 1) * 80 + col - 1)].attr;
+}
+
+Scenario::Scenario() {
+  char tmpl[] = "/tmp/kartei-scenario-XXXXXX";
+  char* d = ::mkdtemp(tmpl);
+  dir_ = d ? d : "/tmp";
+}
+
+Scenario::~Scenario() {
+  std::error_code ec;
+  std::filesystem::remove_all(dir_, ec);
+}
+
+void Scenario::MakeCardFile(const std::string& base, const std::vector<std::string>& titles) const {
+  InChild(dir_, [&](int fd) {
+    StartStorageEngine();
+    CardStore store;
+    CreateCardStore(store, base + ".DAT", base + ".ZKX");
+    Card card;
+    for (const auto& t : titles) {
+      card.Clear();
+      card.Title = cp437::FromUtf8(t);
+      card.Lines[1] = cp437::FromUtf8("Inhalt von " + t);
+      WriteCard(store, card, card.Title, false);
+    }
+    CloseCardStore(store);
+    SendAndExit(fd, StoreOk ? 0 : 1, 0, 0);
+  });
+}
+
+void Scenario::WriteFile(const std::string& name, const std::string& bytes) const {
+  std::ofstream(Path(name), std::ios::binary) << bytes;
+}
+
+std::string Scenario::ReadFile(const std::string& name) const {
+  std::ifstream in(Path(name), std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool Scenario::Exists(const std::string& name) const { return std::filesystem::exists(Path(name)); }
+
+RunResult Scenario::Run(std::vector<std::string> args, std::initializer_list<int> keys,
+                        const RunOptions& options) const {
+  std::vector<int> codes(keys);
+  return Run(std::move(args), [codes](platform::ScriptedInput& in) {
+    for (int c : codes) in.PushCode(c);
+  }, options);
+}
+
+RunResult Scenario::Run(std::vector<std::string> args,
+                        const std::function<void(platform::ScriptedInput&)>& script,
+                        const RunOptions& options) const {
+  Report rep = InChild(dir_, [&](int fd) {
+    static int tones = 0, bells = 0;
+    auto input = std::make_shared<platform::ScriptedInput>();
+    script(*input);
+    platform::SetInput(input);
+    auto clock = std::make_shared<platform::FakeClock>();
+    clock->Set(2024, 3, 5, 10, 0, 0);
+    platform::SetClock(clock);
+    auto display = std::make_shared<platform::HeadlessDisplay>();
+    display->displayType = options.displayType;
+    platform::SetDisplay(display);
+    platform::SetSpeakerHooks({[] { ++bells; }, [](int hz, int) {
+                                 if (hz == 600) ++tones;
+                               }});
+    if (options.freeDiskBytes >= 0) {
+      std::int64_t free = options.freeDiskBytes;
+      shell::SetFreeDiskBytesSource([free] { return free; });
+    }
+    platform::SetHaltHandler([fd](int code) { SendAndExit(fd, code, tones, bells); });
+    std::vector<std::string> argv_store{"kartei"};
+    for (auto& a : args) argv_store.push_back(a);
+    std::vector<char*> argv;
+    for (auto& a : argv_store) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int rc = app::KarteiMain(static_cast<int>(argv_store.size()), argv.data(), app::Screen::Installed);
+    SendAndExit(fd, rc, tones, bells);
+  });
+  RunResult r;
+  r.exitCode = rep.exitCode;
+  r.scriptRanDry = rep.exitCode == platform::kScriptExhaustedExitCode;
+  r.errorTones = rep.errorTones;
+  r.bells = rep.bells;
+  r.cells = rep.cells;
+  return r;
+}
+
+}  // namespace kartei_test

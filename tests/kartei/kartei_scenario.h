@@ -1,0 +1,67 @@
+// Whole kartei runs for scenario tests: each run is a child process in its
+// own scratch directory, on the headless display with a key script.  When the
+// script runs dry the program is stopped where it waits, and the screen as
+// the user saw it then comes back with the exit code and the tones.
+//
+//   Scenario s;
+//   auto r = s.Run({}, {kEnter, kEnter});   // past the two start windows
+//   EXPECT_EQ(r.Row(25).substr(61, 8), "ZMKARTEI");
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/key_input.h"
+#include "platform/screen_grid.h"
+
+namespace kartei_test {
+
+struct RunResult {
+  int exitCode = -1;
+  bool scriptRanDry = false;  // stopped while waiting for a further key
+  int errorTones = 0;         // tone sequences started at 600 Hz
+  int bells = 0;
+  std::array<platform::Cell, platform::kScreenCols * 25> cells{};
+
+  // Row in UTF-8, 80 columns; Cells: count cells from col.
+  std::string Row(int row) const;
+  std::string Cells(int col, int row, int count) const;
+  std::uint8_t Colour(int col, int row) const;
+};
+
+struct RunOptions {
+  int displayType = 4;
+  std::int64_t freeDiskBytes = -1;  // -1: the real value
+};
+
+class Scenario {
+ public:
+  Scenario();
+  ~Scenario();
+  const std::string& Dir() const { return dir_; }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  // A card file set with cards of these titles (content: "Inhalt von " + title).
+  void MakeCardFile(const std::string& base, const std::vector<std::string>& titles) const;
+  void WriteFile(const std::string& name, const std::string& bytes) const;
+  std::string ReadFile(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+
+  // Runs kartei with the arguments; keys are key codes, or the script is
+  // filled by the function.
+  RunResult Run(std::vector<std::string> args, std::initializer_list<int> keys,
+                const RunOptions& options = {}) const;
+  RunResult Run(std::vector<std::string> args, const std::function<void(platform::ScriptedInput&)>& script,
+                const RunOptions& options = {}) const;
+
+ private:
+  std::string dir_;
+};
+
+}  // namespace kartei_test
