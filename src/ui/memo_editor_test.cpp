@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_io.h"
 #include "ui/entry_fields.h"
 #include "ui/key_codes.h"
 #include "ui/prompt_dialogs.h"
@@ -387,6 +388,18 @@ TEST_F(MemoTest, BlockThatCannotBeCreatedIsReported) {
   PushKeys({kAltB, kAltS, kKeyEnter});
   EditUntilScriptEnds();
   EXPECT_NE(RowText(12).find("Block nicht gespeichert"), std::string::npos);
+}
+
+TEST_F(MemoTest, BlockWriteErrorIsReportedAndLeavesNoHalfFile) {
+  Lines({"abcd"});
+  g_memo.BlockFileName = "VOLL.TXT";
+  platform::FileFaults::Fail(platform::FileOp::Write, 1, 39);
+  PushKeys({kAltB, kKeyRight, kAltE, kAltS, kKeyEnter});
+  EditUntilScriptEnds();
+  platform::FileFaults::Clear();
+  EXPECT_NE(RowText(12).find("Block nicht gespeichert"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists("VOLL.TXT"));
+  EXPECT_EQ(Line(1), "abcd");
 }
 
 TEST_F(MemoTest, BlockLoadedAtTheBottomRightKeepsWhatFits) {
