@@ -150,12 +150,12 @@ bool ScriptedInput::MouseEventWaiting() {
   return mouse_ && ((buttons_ | pressed_) != 0 || !wheel_.empty());
 }
 
-MouseReport ScriptedInput::ReadMouse() {
+MouseReport ScriptedInput::ReadMouse(bool takeWheel) {
   Settle();
   MouseReport r;
   r.buttons = mouse_ ? (buttons_ | pressed_) : 0;
   pressed_ = 0;
-  if (!wheel_.empty()) {
+  if (takeWheel && !wheel_.empty()) {
     r.wheel = wheel_.front();
     wheel_.pop_front();
   }

@@ -42,8 +42,8 @@ class InputSource {
   // waits (nothing is taken).
   virtual bool MouseEventWaiting() = 0;
   // Buttons down now or pressed since the last read (a quick click is not
-  // lost), the position, and one pending wheel step.
-  virtual MouseReport ReadMouse() = 0;
+  // lost), the position, and (with takeWheel) one pending wheel step.
+  virtual MouseReport ReadMouse(bool takeWheel = true) = 0;
 };
 
 // The input in use (a ScriptedInput until one is installed).
@@ -84,7 +84,7 @@ class ScriptedInput final : public InputSource {
   void FlushKeys() override;
   bool MouseAvailable() override { return mouse_; }
   bool MouseEventWaiting() override;
-  MouseReport ReadMouse() override;
+  MouseReport ReadMouse(bool takeWheel = true) override;
 
  private:
   enum class Kind : std::uint8_t { Key, Pause, Down, Up, WheelStep };

@@ -18,8 +18,10 @@ using platform::kSaverTimer;
 constexpr int kCtrlPgUpScan = 132;
 constexpr int kClickPauseMs = 150;
 
+// The saver, then the idle time counts from its end.
 void RunSaver() {
   if (g_keyReader.SaverHook) g_keyReader.SaverHook();
+  platform::TimerReset(kSaverTimer);
 }
 
 // Milliseconds to sleep: up to the next whole second of the time of day,
@@ -91,12 +93,11 @@ int ReadKeyCode() {
     } else if (code == kMouseClick || code == kMouseCancel) {
       platform::FlushScreen();
       platform::SleepMs(kClickPauseMs);
-      in.ReadMouse();  // one click, one code; a held button repeats
+      in.ReadMouse(false);  // one click, one code; a held button repeats
     }
     if (code < 32) k.LastKeyTyped = false;
     if (code == kKeyCtrlX) {
       RunSaver();
-      platform::TimerReset(kSaverTimer);
       continue;
     }
     if (code == kKeyCtrlF6 && k.CalendarEnabled && !k.CalendarBusy && k.CalendarHook) {
@@ -145,7 +146,7 @@ void MouseRead(int& buttons, int& col, int& row) {
   col = 40;
   row = 13;
   if (!g_keyReader.MousePresent) return;
-  platform::MouseReport m = platform::TheInput().ReadMouse();
+  platform::MouseReport m = platform::TheInput().ReadMouse(false);
   buttons = m.buttons;
   col = m.col;
   row = m.row;

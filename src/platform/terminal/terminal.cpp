@@ -237,14 +237,14 @@ class TerminalInput final : public InputSource {
     return (buttons_ | pressed_) != 0 || !wheel_.empty();
   }
 
-  MouseReport ReadMouse() override {
+  MouseReport ReadMouse(bool takeWheel) override {
     Drain();
     MouseReport r;
     r.buttons = buttons_ | pressed_;
     pressed_ = 0;
     r.col = col_;
     r.row = row_;
-    if (!wheel_.empty()) {
+    if (takeWheel && !wheel_.empty()) {
       r.wheel = wheel_.front();
       wheel_.pop_front();
     }
