@@ -299,6 +299,54 @@ TEST_F(CardStoreTest, DamagedChunksAreReadSafely) {
   EXPECT_EQ(d.Mark, "*");
 }
 
+TEST_F(CardStoreTest, KeyedReadAcceptsAnInexactKeyOnlyWhenItContainsTheText) {
+  Write(MakeCard("Akte", {"a"}));
+  Write(MakeCard("Café", {"c"}));
+  struct Case {
+    const char* asked;
+    bool exact;
+    bool ok;
+    const char* key;
+  } cases[] = {{"Akte  1", true, true, "Akte  1"}, {"Akte", true, false, "Akte"},  {"Akte", false, true, "Akte  1"},
+               {"Ak", false, true, "Akte  1"},     {"B", false, false, "Café  1"}, {"Cafe", false, false, "Café  1"}};
+  for (const auto& c : cases) {
+    std::string key = c.asked;
+    ChunkRecord r{};
+    KeyedRead(Store(), &r, key, c.exact);
+    EXPECT_EQ(StoreOk, c.ok) << c.asked;
+    if (c.ok) {
+      EXPECT_EQ(r.KeyText(), c.key);
+    }
+    if (!c.exact) {
+      EXPECT_EQ(key, c.key) << c.asked;
+    }
+  }
+}
+
+TEST_F(CardStoreTest, ChunkKeyLeftFromADamagedCardStopsTheWrite) {
+  ChunkRecord& r = g_cards.Chunk;
+  r.Start("Z  2");
+  std::string key = "Z  2";
+  KeyedAdd(Store(), key, &r);
+  ASSERT_TRUE(StoreOk);
+  KeyedAdd(Store(), key, &r);  // present: refused
+  EXPECT_FALSE(StoreOk);
+
+  Card c = MakeCard("Z", {});
+  for (int i = 1; i <= 8; ++i) c.Lines[static_cast<std::size_t>(i)] = std::string(60, 'z');
+  WriteCard(Store(), c, "Z", true);
+  EXPECT_FALSE(StoreOk);
+  EXPECT_EQ(CardCount, 0);
+  // The title and chunk 1 stay; a later write of the title is refused.
+  EXPECT_EQ(ChunkKeys(), (std::vector<std::string>{"Z  1", "Z  2"}));
+  WriteCard(Store(), c, "Z", true);
+  EXPECT_FALSE(StoreOk);
+  // Deleting it cleans up every chunk it reaches.
+  DeleteCard(Store(), "Z", true);
+  EXPECT_TRUE(StoreOk);
+  EXPECT_TRUE(ChunkKeys().empty());
+}
+
 TEST_F(CardStoreTest, LongTitlesAreCutTo68) {
   std::string longTitle(70, 'T');
   Card c = MakeCard(longTitle, {"x"});
