@@ -9,9 +9,9 @@ namespace {
 
 constexpr std::uint8_t kChunkIndexKeyLength = ChunkKeyLength;
 
-// The card line as stored: trailing blanks removed, one blank appended, cut
-// to 68 characters.  Returns its length; the characters are line[0..len)
-// followed by a blank when len exceeds the characters kept.
+// A card line as stored: trailing blanks removed, one blank appended, cut to
+// 68 characters, that is the first `kept` characters of the line and, when
+// `blank`, one blank after them.
 struct StoredLine {
   std::size_t kept;    // characters taken from the line
   bool blank;          // one blank follows them
