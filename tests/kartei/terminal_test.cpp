@@ -1,0 +1,114 @@
+// kartei on a real terminal (tmux, 80x25, private socket): the frame and the
+// first card of an imported card file, PgDn, Alt+X with the shell's screen
+// back and the files closed; SIGTERM closes the set and writes the profile.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "kartei_scenario.h"
+
+namespace kartei_test {
+namespace {
+
+std::string Shell(const std::string& cmd) {
+  std::string out;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  ::pclose(p);
+  return out;
+}
+
+class Tmux {
+ public:
+  explicit Tmux(const std::string& dir) : socket_("kartei-test-" + std::to_string(::getpid())) {
+    Run("new-session -d -x 80 -y 25 -c " + dir + " \"sh -c 'echo SHELL-PROMPT; exec sh'\"");
+    WaitFor("SHELL-PROMPT");
+  }
+  ~Tmux() { Run("kill-server"); }
+  std::string Run(const std::string& args) const {
+    return Shell("tmux -L " + socket_ + " " + args + " 2>/dev/null");
+  }
+  void Keys(const std::string& keys) const { Run("send-keys " + keys); }
+  std::string Screen() const { return Run("capture-pane -p"); }
+  bool WaitFor(const std::string& text, int ms = 10000) const {
+    for (int waited = 0; waited < ms; waited += 50) {
+      if (Screen().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+ private:
+  std::string socket_;
+};
+
+bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+class KarteiTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveTmux()) GTEST_SKIP() << "tmux missing";
+    s.WriteFile("BUECHER.$$$",
+                "Effi Briest\r\n \r\nTheodor Fontane\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
+                "Momo\r\n*\r\nMichael Ende\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+    ASSERT_EQ(std::system(("cd " + s.Dir() + " && " KARTIMP_PATH " BUECHER >/dev/null").c_str()), 0);
+    ASSERT_TRUE(s.Exists("BUECHER.DAT"));
+  }
+  Scenario s;
+};
+
+TEST_F(KarteiTerminal, FrameFirstCardPagingAndExit) {
+  Tmux t(s.Dir());
+  t.Keys("'" KARTEI_PATH " BUECHER; echo EXIT=$?' Enter");
+  ASSERT_TRUE(t.WaitFor("Bytes RAM frei")) << t.Screen();
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("Effi Briest")) << t.Screen();
+  std::string screen = t.Screen();
+  EXPECT_NE(screen.find(" Datei  Karte  Suchen  Markieren  Ausdrucken  Formular  Config"), std::string::npos);
+  EXPECT_NE(screen.find("Theodor Fontane"), std::string::npos);
+  EXPECT_NE(screen.find("│ BUECHER  2/0"), std::string::npos) << screen;
+  t.Keys("NPage");
+  ASSERT_TRUE(t.WaitFor("Michael Ende")) << t.Screen();
+  t.Keys("M-x");
+  ASSERT_TRUE(t.WaitFor("Auf Wiedersehen!")) << t.Screen();
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("EXIT=0")) << t.Screen();
+  screen = t.Screen();
+  EXPECT_NE(screen.find("SHELL-PROMPT"), std::string::npos) << screen;  // the shell's screen is back
+  EXPECT_EQ(screen.find("Datei  Karte"), std::string::npos);
+  EXPECT_EQ(s.ReadFile("BUECHER.INF").size(), 81u);
+  EXPECT_NE(s.ReadFile("ZMKARTEI.PRO").find(".CARDKEY :Momo\r\n"), std::string::npos);
+  // The headers were written at close: reopening finds both cards.
+  RunResult r = s.Run({"BUECHER"}, {13, 209});
+  EXPECT_EQ(r.Cells(6, 5, 4), "Momo");
+}
+
+TEST_F(KarteiTerminal, TerminateSignalClosesTheSetAndWritesTheProfile) {
+  Tmux t(s.Dir());
+  t.Keys("'" KARTEI_PATH " BUECHER; echo STOPPED-$((1+1))' Enter");
+  ASSERT_TRUE(t.WaitFor("Bytes RAM frei")) << t.Screen();
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("Effi Briest")) << t.Screen();
+  EXPECT_FALSE(s.Exists("BUECHER.INF"));
+  std::string pids = Shell("pgrep -f '^" KARTEI_PATH " BUECHER$'");
+  int pid = std::atoi(pids.c_str());
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(t.WaitFor("STOPPED-2")) << t.Screen();
+  EXPECT_EQ(s.ReadFile("BUECHER.INF").size(), 81u);
+  EXPECT_TRUE(s.Exists("BUECHER.TAG"));
+  EXPECT_NE(s.ReadFile("ZMKARTEI.PRO").find(".WORKFILE:BUECHER\r\n"), std::string::npos);
+  RunResult r = s.Run({"BUECHER"}, {13, 209});
+  EXPECT_EQ(r.Cells(6, 5, 4), "Momo");
+}
+
+}  // namespace
+}  // namespace kartei_test
