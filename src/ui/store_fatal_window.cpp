@@ -5,6 +5,7 @@
 #include "platform/display.h"
 #include "platform/key_input.h"
 #include "storage/engine.h"
+#include "ui/key_reader.h"
 #include "ui/screen_kit.h"
 #include "ui/text_helpers.h"
 
@@ -21,6 +22,9 @@ void StoreFatalWindow(std::uint16_t code) {
   platform::FlushScreen();
 }
 
-void InstallStoreFatalWindow() { SetStoreFatalWindow(StoreFatalWindow); }
+void InstallStoreFatalWindow() {
+  SetStoreFatalWindow(StoreFatalWindow);
+  SetStoreErrorTone(ErrorTone);
+}
 
 }  // namespace ui

@@ -9,7 +9,7 @@ namespace ui {
 // input (no hot keys, no screen saver) and closes it.
 void StoreFatalWindow(std::uint16_t code);
 
-// Makes StoreFatalWindow the engine's fatal window.
+// Makes StoreFatalWindow the engine's fatal window and ErrorTone its tone.
 void InstallStoreFatalWindow();
 
 }  // namespace ui
