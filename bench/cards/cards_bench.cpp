@@ -170,7 +170,11 @@ void SqlReadAll(benchmark::State& state) {
   sqlite3* db = nullptr;
   sqlite3_open("bench.sqlite", &db);
   sqlite3_stmt* select = nullptr;
-  sqlite3_prepare_v2(db, "SELECT title, content FROM cards ORDER BY title", -1, &select, nullptr);
+  if (sqlite3_prepare_v2(db, "SELECT title, content FROM cards ORDER BY title", -1, &select, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    state.SkipWithError("no SQLite table: run the import first");
+    return;
+  }
   std::int64_t read = 0;
   std::size_t bytes = 0;
   for (auto _ : state) {
@@ -195,7 +199,11 @@ void SqlScan(benchmark::State& state) {
   sqlite3_open("bench.sqlite", &db);
   sqlite3_stmt* scan = nullptr;
   std::string sql = std::string("SELECT count(*) FROM cards WHERE content LIKE '%") + kNeedle + "%'";
-  sqlite3_prepare_v2(db, sql.c_str(), -1, &scan, nullptr);
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &scan, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    state.SkipWithError("no SQLite table: run the import first");
+    return;
+  }
   int hits = 0;
   for (auto _ : state) {
     if (sqlite3_step(scan) == SQLITE_ROW) hits = sqlite3_column_int(scan, 0);
