@@ -98,7 +98,10 @@ TEST_F(KarteiTerminal, TerminateSignalClosesTheSetAndWritesTheProfile) {
   t.Keys("Enter");
   ASSERT_TRUE(t.WaitFor("Effi Briest")) << t.Screen();
   EXPECT_FALSE(s.Exists("BUECHER.INF"));
-  std::string pids = Shell("pgrep -f '^" KARTEI_PATH " BUECHER$'");
+  // Only this test's kartei: the child of this tmux pane's shell (other
+  // tests may run a kartei on a set of the same name at the same time).
+  std::string pane = t.Run("display-message -p '#{pane_pid}'");
+  std::string pids = Shell("pgrep -P " + std::to_string(std::atoi(pane.c_str())) + " -f '^" KARTEI_PATH " BUECHER$'");
   int pid = std::atoi(pids.c_str());
   ASSERT_GT(pid, 0);
   ASSERT_EQ(::kill(pid, SIGTERM), 0);
