@@ -21,6 +21,7 @@
 #include "platform/halt.h"
 #include "platform/key_decoder.h"
 #include "platform/key_input.h"
+#include "platform/signals.h"
 #include "platform/speaker.h"
 #include "platform/terminal/terminal_caps.h"
 
@@ -299,8 +300,13 @@ class TerminalInput final : public InputSource {
     }
   }
 
-  // The terminal went away: nobody can answer any more.
-  [[noreturn]] void Hangup() { Halt(1); }
+  // The terminal went away: nobody can answer any more.  Ends the program
+  // as a hang-up signal does (open files closed, settings kept), else halts.
+  [[noreturn]] void Hangup() {
+    SimulateTerminationSignal();
+    CheckTermination();
+    Halt(1);
+  }
 
   KeyDecoder decoder_;
   std::deque<KeyStroke> keys_;
