@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "ui/prompt_dialogs.h"
 #include "ui/screen_kit.h"
 
 namespace ui {
@@ -57,6 +58,7 @@ void CreateDialogs() {
   SearchBar.Create(1, s.FooterRow, 3, 1, true, true, "Weitersuchen/Abbrechen/Drucken/"_cp);
   MakeMessageWindow(DiskErrorBox);
   FillDiskErrorLines();
+  CreatePromptDialogs();
   ApplyDialogColours();
   ApplyShadow(s.ShadowOn);
 }
@@ -67,6 +69,7 @@ void ReleaseDialogs() {
   Footer = FooterLine{};
   SearchBar = ChoiceBar{};
   DiskErrorBox = OkWindow{};
+  ReleasePromptDialogs();
   Followers().clear();
 }
 

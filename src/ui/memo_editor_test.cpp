@@ -33,7 +33,6 @@ class MemoTest : public testing::HeadlessScreen {
     HeadlessScreen::SetUp();
     ResetFieldState();
     ResetMemo();
-    CreatePromptDialogs();
     MemoSetWindow(11, 6, 20, 10, 0, 7);
     char pattern[] = "/tmp/zm_memo_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);

@@ -41,8 +41,7 @@ extern InputWindow InputBox;
 extern ChoiceWindow ChoiceDialog;
 
 // Builds both instances afresh in the dialog colours and shadow setting and
-// lets them follow later changes of those (call after CreateDialogs, which
-// forgets earlier followers).
+// lets them follow later changes of those (CreateDialogs does it).
 void CreatePromptDialogs();
 void ReleasePromptDialogs();
 

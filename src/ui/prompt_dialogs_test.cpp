@@ -21,7 +21,6 @@ class PromptDialogsTest : public testing::HeadlessScreen {
     HeadlessScreen::SetUp();
     ResetFieldState();
     ResetMemo();
-    CreatePromptDialogs();
   }
 
   // Runs the dialog until the key script is used up, so its window is still
