@@ -4,6 +4,7 @@
 
 #include "platform/cp437.h"
 #include "platform/file_io.h"
+#include "ui/text_helpers.h"
 
 namespace shell {
 namespace {
@@ -26,16 +27,6 @@ std::string TrimRight(std::string_view s) {
 std::string_view From(std::string_view line, std::size_t keyPos, std::size_t n) {
   std::size_t at = keyPos + n - 1;
   return at >= line.size() ? std::string_view() : line.substr(at);
-}
-
-// Position where a decimal conversion of s fails, npos when it succeeds.
-std::size_t ConversionFailsAt(std::string_view s) {
-  std::size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  if (i == s.size()) return s.empty() ? std::string_view::npos : i - 1;
-  for (; i < s.size(); ++i)
-    if (s[i] < '0' || s[i] > '9') return i;
-  return std::string_view::npos;
 }
 
 struct ByteKey {
@@ -70,19 +61,7 @@ long LenientNumber(std::string_view text) {
   std::string s;
   for (char c : text)
     if (c != ' ') s += c;
-  for (;;) {
-    if (s.empty()) return 0;
-    auto at = ConversionFailsAt(s);
-    if (at == std::string_view::npos) break;
-    s.erase(at, 1);
-  }
-  long v = 0;
-  bool neg = s[0] == '-';
-  for (char c : s) {
-    if (c < '0' || c > '9') continue;
-    v = (v * 10 + (c - '0')) % 1000000000L;  // profile values are small; never overflow
-  }
-  return neg ? -v : v;
+  return ui::LenientNumber(s);
 }
 
 void ParseProfileLines(const std::vector<std::string>& lines, Profile& p) {
