@@ -1,7 +1,5 @@
 #include "app/kartei_app.h"
 
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -27,8 +25,7 @@ int KarteiMain(int argc, char** argv, Screen screen) {
     return 0;
   }
   if (!cl.directory.empty()) {
-    std::string dir = platform::OsPath(cl.directory);
-    if (::chdir(dir.c_str()) != 0) {
+    if (platform::ChangeDirectory(cl.directory) != 0) {
       platform::ConsoleWriteLine("Verzeichnis \"" + cl.directory + "\" nicht gefunden.");
       return shell::kExitRefused;
     }

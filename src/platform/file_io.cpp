@@ -166,6 +166,18 @@ int CommitFile(const FileHandle& f) {
   return ::fsync(f.fd) == 0 ? 0 : DosErrorCode(errno);
 }
 
+int ChangeDirectory(std::string_view name) {
+  std::string path = OsPath(name);
+  if (path.empty()) return 3;
+  return ::chdir(path.c_str()) == 0 ? 0 : (errno == ENOENT ? 3 : DosErrorCode(errno));
+}
+
+std::string CurrentDirectory() {
+  char buf[4096];
+  if (!::getcwd(buf, sizeof buf)) return {};
+  return cp437::FromUtf8(buf);
+}
+
 int RenameFile(std::string_view from, std::string_view to) {
   std::string src = OsPath(from);
   std::string dst = OsPath(to);

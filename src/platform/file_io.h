@@ -58,6 +58,11 @@ struct DirEntry {
 std::vector<DirEntry> FindFiles(std::string_view mask, bool withDirectories = false);
 bool MatchesDosMask(std::string_view name, std::string_view mask);
 
+// Makes the named directory the current one; DOS-style result code.
+int ChangeDirectory(std::string_view name);
+// The current directory (code page 437).
+std::string CurrentDirectory();
+
 // The path the OS is given for a program-built name (UTF-8, "/" separators,
 // the case-blind match applied).
 std::string OsPath(std::string_view name);

@@ -1,7 +1,5 @@
 #include "shell/info_window.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -9,6 +7,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/memory_info.h"
 #include "ui/dialogs.h"
 #include "ui/screen_kit.h"
 
@@ -104,10 +103,7 @@ void ShowTextWindow(std::span<const HiddenLine> text, bool withMemory) {
 }  // namespace
 
 std::int64_t FreeMemoryShown() {
-  long pages = ::sysconf(_SC_AVPHYS_PAGES);
-  long size = ::sysconf(_SC_PAGESIZE);
-  std::int64_t bytes = pages > 0 && size > 0 ? static_cast<std::int64_t>(pages) * size : 0;
-  return std::min<std::int64_t>(bytes, 999999);
+  return std::min<std::int64_t>(platform::FreeMemoryBytes(), 999999);
 }
 
 void ShowInfoWindow() { ShowTextWindow(kInfoText, true); }
