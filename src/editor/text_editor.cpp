@@ -1,0 +1,173 @@
+#include "editor/text_editor.h"
+
+#include <algorithm>
+
+#include "editor/cursor_commands.h"
+#include "editor/editing_commands.h"
+#include "editor/editor_help.h"
+#include "editor/editor_screen.h"
+#include "editor/key_table.h"
+#include "editor/text_store.h"
+#include "ui/char_table.h"
+#include "ui/dialogs.h"
+#include "ui/key_reader.h"
+#include "ui/screen_kit.h"
+
+namespace editor {
+namespace {
+
+constexpr char kSection = 21;  // § in code page 437
+
+EditorState& E() { return g_editor; }
+
+int CursorCol() { return E().Col + kTextLeft - 1; }
+int CursorRow() { return E().Line - E().Top + kTextTop; }
+
+char TableCharAsText() {
+  const char ch = static_cast<char>(E().TableChar);
+  return ch == kParagraphMark ? ' ' : ch;
+}
+
+void PickTableChar() {
+  std::uint8_t ch = E().TableChar;
+  ui::PickChar(ch);
+  E().TableChar = ch == 255 ? ' ' : ch;
+}
+
+// A prefix key: its indicator while the second key is read.
+Command ReadPrefixed(int prefix) {
+  ShowPrefix(PrefixLetter(prefix));
+  const int second = ReadKeyAt(CursorCol(), CursorRow());
+  ClearPrefix();
+  return CommandOfPrefixed(prefix, second);
+}
+
+// Runs one command; true when it ends the editor.
+bool RunCommand(Command command) {
+  EditorState& e = E();
+  switch (command) {
+    case Command::LineUp: --e.Line; break;
+    case Command::LineDown: ++e.Line; break;
+    case Command::CharLeft: --e.Col; break;
+    case Command::CharRight: ++e.Col; break;
+    case Command::WordLeft: WordLeft(); break;
+    case Command::WordRight: WordRight(); break;
+    case Command::LineStart: LineStart(); break;
+    case Command::LineEnd: LineEnd(); break;
+    case Command::PageUp: PageUp(); break;
+    case Command::PageDown: PageDown(); break;
+    case Command::TextStart: TextStart(); break;
+    case Command::TextEnd: TextEnd(); break;
+    case Command::ScrollUp: ScrollUp(); break;
+    case Command::ScrollDown: ScrollDown(); break;
+    case Command::Tab: TabKey(); break;
+    case Command::Enter: EnterKey(); break;
+    case Command::Backspace: BackspaceKey(); break;
+    case Command::Delete: DeleteKey(); break;
+    case Command::ToggleInsert:
+      e.Overwrite = !e.Overwrite;
+      StatusLine();
+      break;
+    case Command::InsertLine: InsertLines(e.Line, 1); break;
+    case Command::DeleteLine: DeleteLines(e.Line, 1); break;
+    case Command::DeleteWord: DeleteWord(); break;
+    case Command::DeleteToLineEnd: DeleteToLineEnd(); break;
+    case Command::RestoreLine: RestoreLine(); break;
+    case Command::CompressLine: CompressCurrentLine(); break;
+    case Command::JustifyLine: JustifyCurrentLine(); break;
+    case Command::CentreLine: CentreCurrentLine(); break;
+    case Command::ToggleJustify: e.JustifyOnWrap = !e.JustifyOnWrap; break;
+    case Command::ShowStatus: StatusLine(); break;
+    case Command::TypeSection: TypeChar(kSection); break;
+    case Command::TypeTableChar: TypeChar(TableCharAsText()); break;
+    case Command::PickTableChar: PickTableChar(); break;
+    case Command::InsertDate: InsertDate(); break;
+    case Command::InsertTime: InsertTime(); break;
+    case Command::WordUpper: ChangeWordCase(true); break;
+    case Command::WordLower: ChangeWordCase(false); break;
+    case Command::Help: ShowEditorHelp(); break;
+    case Command::Quit: return true;
+    // Search and replace, and the block commands, have their own files and
+    // join the key loop here; until then their keys do nothing.
+    case Command::Search:
+    case Command::SearchAgain:
+    case Command::Replace:
+    case Command::BlockBegin:
+    case Command::BlockEnd:
+    case Command::BlockNone:
+    case Command::BlockExtend:
+    case Command::BlockCopy:
+    case Command::BlockMove:
+    case Command::BlockDelete:
+    case Command::BlockFill:
+    case Command::BlockFormat:
+    case Command::BlockReformat:
+    case Command::BlockCentre:
+    case Command::BlockSave:
+    case Command::BlockLoad:
+    case Command::WordBlock:
+    case Command::ParagraphBlock:
+    case Command::FormatParagraph:
+    case Command::BlockFrame:
+    case Command::ToBlockBegin:
+    case Command::ToBlockEnd:
+    case Command::None: break;
+  }
+  return false;
+}
+
+void KeyLoop() {
+  EditorState& e = E();
+  bool quit = false;
+  while (!quit) {
+    if (e.Line > e.Top + kTextRows - 1) {
+      e.Top = e.Line - kTextRows + 1;
+      Redraw();
+    } else if (e.Line < e.Top) {
+      e.Top = e.Line;
+      Redraw();
+    }
+    if (e.store.LastLine > 1 && IsBlankLine(e.store.LastLine)) --e.store.LastLine;
+    const int key = ReadKeyAt(CursorCol(), CursorRow());
+    const bool text = (key >= 32 && key <= 126) || (key > 126 && ui::LastKeyTyped);
+    if (text) {
+      TypeChar(static_cast<char>(key));
+    } else {
+      const Command command = IsPrefixKey(key) ? ReadPrefixed(key) : CommandOfKey(key);
+      quit = RunCommand(command);
+    }
+    e.Col = std::clamp(e.Col, 1, kTextWidth);
+    e.Line = std::clamp(e.Line, 1, kMaxLines);
+    Redraw();
+    StatusLine();
+    if (e.Line != e.restoreLine) TakeRestoreCopy();
+  }
+}
+
+}  // namespace
+
+void EditText(CardLines& lines) {
+  EditorState& e = E();
+  ui::Footer.FooterText(EditingFooter());
+  ui::CursorOff();
+  ClearStore();
+  e.block = EditorBlock{};
+  e.Top = e.Col = e.Line = 1;
+  e.store.memoryFull = false;
+  for (int n = 1; n <= kMaxLines; ++n) SetLine(n, lines[static_cast<std::size_t>(n)]);
+  Redraw();
+  StatusLine();
+  TakeRestoreCopy();
+  KeyLoop();
+  for (int n = 1; n <= kMaxLines; ++n) {
+    const TextLine t = GetLine(n);
+    lines[static_cast<std::size_t>(n)].assign(t.data(), static_cast<std::size_t>(kTextWidth));
+  }
+  ClearStore();
+  e.block = EditorBlock{};
+  ui::CursorOff();
+  DrawFrameLine();
+  ui::Footer.FooterText(SavingFooter());
+}
+
+}  // namespace editor
