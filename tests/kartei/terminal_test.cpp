@@ -4,58 +4,30 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "kartei_scenario.h"
+#include "support/tmux_session.h"
 
 namespace kartei_test {
 namespace {
 
-std::string Shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
+using zm_test::Shell;
 
-class Tmux {
+// A shell in tmux, started in the scenario's directory.
+class Tmux : public zm_test::TmuxSession {
  public:
-  explicit Tmux(const std::string& dir) : socket_("kartei-test-" + std::to_string(::getpid())) {
-    Run("new-session -d -x 80 -y 25 -c " + dir + " \"sh -c 'echo SHELL-PROMPT; exec sh'\"");
+  explicit Tmux(const std::string& dir) : TmuxSession("echo SHELL-PROMPT; exec sh", dir) {
     WaitFor("SHELL-PROMPT");
   }
-  ~Tmux() { Run("kill-server"); }
-  std::string Run(const std::string& args) const {
-    return Shell("tmux -L " + socket_ + " " + args + " 2>/dev/null");
-  }
-  void Keys(const std::string& keys) const { Run("send-keys " + keys); }
-  std::string Screen() const { return Run("capture-pane -p"); }
-  bool WaitFor(const std::string& text, int ms = 10000) const {
-    for (int waited = 0; waited < ms; waited += 50) {
-      if (Screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-
- private:
-  std::string socket_;
 };
 
-bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
 class KarteiTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveTmux()) GTEST_SKIP() << "tmux missing";
+    if (!zm_test::HaveTmux()) GTEST_SKIP() << "tmux missing";
     s.WriteFile("BUECHER.$$$",
                 "Effi Briest\r\n \r\nTheodor Fontane\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
                 "Momo\r\n*\r\nMichael Ende\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
@@ -100,8 +72,7 @@ TEST_F(KarteiTerminal, TerminateSignalClosesTheSetAndWritesTheProfile) {
   EXPECT_FALSE(s.Exists("BUECHER.INF"));
   // Only this test's kartei: the child of this tmux pane's shell (other
   // tests may run a kartei on a set of the same name at the same time).
-  std::string pane = t.Run("display-message -p '#{pane_pid}'");
-  std::string pids = Shell("pgrep -P " + std::to_string(std::atoi(pane.c_str())) + " -f '^" KARTEI_PATH " BUECHER$'");
+  std::string pids = Shell("pgrep -P " + std::to_string(t.PanePid()) + " -f '^" KARTEI_PATH " BUECHER$'");
   int pid = std::atoi(pids.c_str());
   ASSERT_GT(pid, 0);
   ASSERT_EQ(::kill(pid, SIGTERM), 0);

@@ -4,89 +4,42 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "support/tmux_session.h"
 
 namespace {
 
-std::string Shell(const std::string& cmd) {
-  std::string out;
-  if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
-
-bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-bool WaitUntil(const std::function<bool()>& ok, int timeoutMs = 10000) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (std::chrono::steady_clock::now() < end) {
-    if (ok()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  }
-  return ok();
-}
+using zm_test::Quote;
+using zm_test::WaitUntil;
 
 class ProbeInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    if (!zm_test::HaveTmux()) GTEST_SKIP() << "tmux is not installed";
     static int counter = 0;
-    socket_ = "zm-term-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-    log_ = ::testing::TempDir() + socket_ + ".log";
+    log_ = ::testing::TempDir() + "zm-term-" + std::to_string(::getpid()) + "-" +
+           std::to_string(++counter) + ".log";
     std::remove(log_.c_str());
-    const char* term = std::system("infocmp tmux-256color >/dev/null 2>&1") == 0
-                           ? "tmux-256color"
-                           : "screen-256color";
-    std::string cmd = "env TERM=" + std::string(term) + " " + Quote(ZM_TERMINAL_PROBE) + " " +
-                      Quote(log_);
-    Tmux("-f /dev/null new-session -d -s probe -x 80 -y 25 " + Quote(cmd));
-    Tmux("set-option -t probe status off");
-    Tmux("set-option -g window-size manual");
-    Tmux("resize-window -t probe -x 80 -y 25");
+    tmux_ = std::make_unique<zm_test::TmuxSession>("exec " + Quote(ZM_TERMINAL_PROBE) + " " + Quote(log_));
     ASSERT_TRUE(WaitUntil([&] { return Screen().find("Bereit") != std::string::npos; }))
         << "the probe did not draw its screen:\n" << Screen() << "\nlog:\n" << LogText();
   }
   void TearDown() override {
-    if (!socket_.empty()) Tmux("kill-server");
+    tmux_.reset();
     std::remove(log_.c_str());
   }
 
-  std::string Tmux(const std::string& args) {
-    return Shell("tmux -L " + socket_ + " " + args + " 2>&1");
-  }
-  std::string Screen(bool colours = false) {
-    return Tmux(std::string("capture-pane -p ") + (colours ? "-e " : "") + "-t probe");
-  }
-  std::vector<std::string> ScreenLines(bool colours = false) {
-    std::vector<std::string> lines;
-    std::istringstream in(Screen(colours));
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-  }
-  std::string LogText() {
-    std::ifstream in(log_);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string Tmux(const std::string& args) { return tmux_->Run(args); }
+  std::string Screen(bool colours = false) { return tmux_->Screen(colours); }
+  std::vector<std::string> ScreenLines(bool colours = false) { return tmux_->Lines(colours); }
+  std::string LogText() { return zm_test::ReadTextFile(log_); }
   // The key codes logged so far.
   std::vector<std::string> Codes() {
     std::vector<std::string> codes;
@@ -96,7 +49,8 @@ class ProbeInTmux : public ::testing::Test {
     return codes;
   }
 
-  std::string socket_, log_;
+  std::unique_ptr<zm_test::TmuxSession> tmux_;
+  std::string log_;
 };
 
 struct KeyCase {
@@ -124,8 +78,8 @@ TEST_F(ProbeInTmux, KeysArriveAsTheirCodes) {
   for (const KeyCase& k : cases) {
     std::string keys = k.sendKeys;
     for (std::size_t bar; (bar = keys.find('|')) != std::string::npos; keys.erase(0, bar + 1))
-      Tmux("send-keys -t probe " + keys.substr(0, bar));
-    Tmux("send-keys -t probe " + keys);
+      Tmux("send-keys -t main " + keys.substr(0, bar));
+    Tmux("send-keys -t main " + keys);
     ++expected;
     ASSERT_TRUE(WaitUntil([&] { return Codes().size() >= expected; }, 5000))
         << "no code for " << k.sendKeys << "\nlog:\n" << LogText();
@@ -135,7 +89,7 @@ TEST_F(ProbeInTmux, KeysArriveAsTheirCodes) {
       expected = Codes().size();
     }
   }
-  Tmux("send-keys -t probe Q");
+  Tmux("send-keys -t main Q");
   EXPECT_TRUE(WaitUntil([&] { return LogText().find("end") != std::string::npos; }));
 }
 
@@ -173,10 +127,10 @@ TEST_F(ProbeInTmux, WindowShowsFrameTitleUmlautsAndColours) {
 }
 
 TEST_F(ProbeInTmux, SmallWindowAsksForMoreRoomAndRedrawsAfterwards) {
-  Tmux("resize-window -t probe -x 60 -y 20");
+  Tmux("resize-window -t main -x 60 -y 20");
   EXPECT_TRUE(WaitUntil([&] { return Screen().find("Bitte das Fenster") != std::string::npos; }))
       << Screen();
-  Tmux("resize-window -t probe -x 80 -y 25");
+  Tmux("resize-window -t main -x 80 -y 25");
   EXPECT_TRUE(WaitUntil([&] {
     std::string s = Screen();
     return s.find("Probe") != std::string::npos && s.find("Bereit") != std::string::npos;
