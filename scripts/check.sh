@@ -15,4 +15,6 @@ echo "== tests (normal build)"
 ctest --test-dir build --output-on-failure -j "$jobs"
 echo "== tests (AddressSanitizer + UBSan build)"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+echo "== idle key reader (10 s without input)"
+tests/terminal/idle_cpu.sh build/tests/terminal/terminal_probe 10
 echo "all tests passed"
