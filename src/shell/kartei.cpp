@@ -2,6 +2,7 @@
 
 #include "accessories/screen_saver.h"
 #include "browse/card_view.h"
+#include "browse/title_list.h"
 #include "browse/work_card_file.h"
 #include "cards/card_file_set.h"
 #include "cards/card_state.h"
@@ -146,6 +147,7 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   g_menuBar.SeparatorAt72 = true;
   g_menuBar.itemChanged = ShowMenuHelp;
   BuildMenus();
+  browse::ConfigureTitleLists(2, 77, "  Liste der Karteikarten", "  Liste der markierten Karteikarten");
   LoadMenuDefinition(MenuDefinition());
   ui::SetBrightBackground(true);
   g_store.StoreErrorHook = browse::StorageErrorStop;
