@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "browse/card_commands.h"
 #include "cards/card_state.h"
 #include "cards/card_store.h"
 #include "forms/card_window.h"
@@ -89,7 +90,10 @@ void AskFirstCard() {
   shell::ShowFooter("Bitte geben Sie die erste Karteikarte ein!", false);
   shell::CurrentCard.Clear();
   forms::BlankCard(shell::CurrentCard);
-  if (g_cardView.EnterFirstCard) g_cardView.EnterFirstCard();
+  if (g_cardView.EnterFirstCard)
+    g_cardView.EnterFirstCard();
+  else
+    NewCard(true);
 }
 
 }  // namespace browse

@@ -6,8 +6,8 @@
 namespace browse {
 
 struct CardViewState {
-  // The new-card command in its first-card mode (it does not return before
-  // a card is stored); run by AskFirstCard when installed.
+  // Replaces the first-card entry of AskFirstCard (the new-card command in
+  // its first-card mode) when installed.
   std::function<void()> EnterFirstCard;
 };
 extern CardViewState g_cardView;

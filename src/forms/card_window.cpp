@@ -3,8 +3,13 @@
 #include <string>
 
 #include "editor/show_text.h"
+#include "editor/text_editor.h"
 #include "platform/cp437.h"
 #include "ui/dialogs.h"
+#include "ui/entry_fields.h"
+#include "ui/field_exit_code.h"
+#include "ui/memo_editor.h"
+#include "ui/picture_input.h"
 #include "ui/screen_kit.h"
 
 namespace forms {
@@ -38,11 +43,34 @@ void DrawMark(const Card& card) {
   ui::WriteAt(kMarkCol, kMarkRow, kFieldFore, kFieldBack, mark.substr(0, 1));
 }
 
+void PadContentLines(Card& card) {
+  for (int i = 1; i <= 15; ++i) {
+    std::string& line = card.Lines[static_cast<std::size_t>(i)];
+    if (line.size() < static_cast<std::size_t>(MaxLineLength)) line.resize(MaxLineLength, ' ');
+  }
+}
+
+void EditTitle(Card& card) {
+  static const std::string picture(MaxTitleLength, 'X');
+  ui::MoveCursor(kTitleCol, kTitleRow);
+  ui::PictureInput(picture, card.Title);
+  DrawTitle(card);
+}
+
+void EditMark(Card& card) {
+  ui::MoveCursor(kMarkCol, kMarkRow);
+  ui::PictureInput("X", card.Mark);
+  DrawMark(card);
+}
+
 }  // namespace
 
 void ResetCardWindow() {
   g_cardWindow = CardWindowState{};
   if (ui::DisplayType() == 0) SetCardWindowColours(7, 0);
+  ui::g_memo.content.MemoWordWrap = true;
+  ui::g_memo.content.MemoEnterEnds = true;
+  ui::g_memo.content.MemoUpDownLeaves = true;
 }
 
 void SetCardWindowColours(int fg, int bg) {
@@ -86,6 +114,39 @@ void ShowCardParts(const Card& card, std::initializer_list<int> parts) {
         break;
     }
   }
+}
+
+void EditCardParts(Card& card, std::initializer_list<int> parts) {
+  PadContentLines(card);
+  ui::SetFieldColours(kFieldFore, kFieldBack);
+  const int* codes = parts.begin();
+  const std::size_t count = parts.size();
+  std::size_t k = 0;
+  while (k < count) {
+    switch (codes[k]) {
+      case kPartTitle:
+        EditTitle(card);
+        break;
+      case kPartMark:
+        EditMark(card);
+        break;
+      case kPartContent:
+        editor::EditText(card.Lines);
+        // Leaving the editor (Esc included) never ends the list.
+        ui::FieldExitCode = ui::kExitDone;
+        break;
+      default:
+        break;
+    }
+    if (ui::FieldExitCode == ui::kExitEsc) break;
+    if (ui::FieldExitCode == ui::kExitUp) {
+      if (k > 0) --k;
+    } else {
+      ++k;
+    }
+  }
+  ui::RestoreFieldColours();
+  PadContentLines(card);
 }
 
 }  // namespace forms

@@ -24,7 +24,8 @@ struct CardWindowState {
 };
 extern CardWindowState g_cardWindow;
 
-// Colours after the display type.
+// Colours after the display type; the memo settings the card window edits
+// with (word wrap, Enter on the last row ends, Up and Down leave).
 void ResetCardWindow();
 void SetCardWindowColours(int fg, int bg);
 
@@ -38,5 +39,13 @@ void CloseCardWindow();
 
 // Draws the listed parts, in the order given.
 void ShowCardParts(const Card& card, std::initializer_list<int> parts);
+
+// Lets the user edit the listed parts in turn: the title (68 free
+// characters), the mark (one character), the content (the text editor).
+// After a part, Esc (FieldExitCode 1) ends the list and Up (2) goes back to
+// the previous part; FieldExitCode is 1 at the end when Esc left a title or
+// mark field.  Content lines 1-15 come back padded to 68; the caller stores
+// the card.
+void EditCardParts(Card& card, std::initializer_list<int> parts);
 
 }  // namespace forms

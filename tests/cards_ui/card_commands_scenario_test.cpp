@@ -1,0 +1,344 @@
+// The "Karte" commands in whole kartei runs on the headless display: what the
+// screen shows when the script runs dry, and the card file as a second run of
+// the same keys (ended with Alt+X) leaves it on disk.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "card_set_files.h"
+#include "kartei_scenario.h"
+#include "ui/key_codes.h"
+
+namespace cards_ui_test {
+namespace {
+
+using kartei_test::RunOptions;
+using kartei_test::RunResult;
+using kartei_test::Scenario;
+using namespace ui;  // key codes
+
+constexpr int kAltK = 165, kAltS = 159;  // Alt + the scan codes of K and S
+constexpr int kCtrlY = 25;
+
+// A key script: codes, typed text, and Ok() for a key that closes an OK
+// window (which then drops keys typed ahead, so a pause follows).
+class Keys {
+ public:
+  Keys& K(std::initializer_list<int> codes) {
+    std::vector<int> c(codes);
+    steps_.push_back([c](platform::ScriptedInput& in) {
+      for (int code : c) in.PushCode(code);
+    });
+    return *this;
+  }
+  Keys& T(const std::string& utf8) {
+    steps_.push_back([utf8](platform::ScriptedInput& in) { in.PushText(utf8); });
+    return *this;
+  }
+  Keys& Ok() {
+    steps_.push_back([](platform::ScriptedInput& in) {
+      in.PushCode(kKeyEnter);
+      in.PushPause(1);
+    });
+    return *this;
+  }
+  std::function<void(platform::ScriptedInput&)> Script() const {
+    auto steps = steps_;
+    return [steps](platform::ScriptedInput& in) {
+      for (const auto& s : steps) s(in);
+    };
+  }
+
+ private:
+  std::vector<std::function<void(platform::ScriptedInput&)>> steps_;
+};
+
+// Past the information window.
+Keys Start() { return std::move(Keys().K({kKeyEnter})); }
+
+struct Outcome {
+  RunResult screen;    // when the keys ran out
+  std::string stored;  // the card file after the same keys and Alt+X
+};
+
+// The screen where the keys run out (in a fresh directory: a run stopped
+// there leaves its files unclosed).
+RunResult ScreenAfter(const std::vector<CardSpec>& cards, const Keys& keys, const RunOptions& options = {}) {
+  Scenario s;
+  MakeSet(s.Dir(), "ADRESSEN", cards);
+  RunResult r = s.Run({"ADRESSEN"}, keys.Script(), options);
+  EXPECT_TRUE(r.scriptRanDry);
+  return r;
+}
+
+Outcome Play(const std::vector<CardSpec>& cards, const Keys& keys, const RunOptions& options = {}) {
+  Outcome o;
+  o.screen = ScreenAfter(cards, keys, options);
+  Scenario s;
+  MakeSet(s.Dir(), "ADRESSEN", cards);
+  Keys closing = keys;
+  closing.K({kKeyAltX}).Ok();
+  RunResult r = s.Run({"ADRESSEN"}, closing.Script(), options);
+  EXPECT_EQ(r.exitCode, 0) << "the run did not end through Alt+X";
+  o.stored = DumpSet(s.Dir(), "ADRESSEN");
+  return o;
+}
+
+std::string Title(const RunResult& r) { return r.Cells(6, 5, 68); }
+std::string Padded(std::string s, std::size_t n = 68) {
+  // Width in characters: umlauts are two bytes in UTF-8.
+  std::size_t chars = 0;
+  for (unsigned char c : s) chars += (c & 0xC0) != 0x80;
+  if (chars < n) s.append(n - chars, ' ');
+  return s;
+}
+std::string Counts(const RunResult& r) { return r.Cells(70, 25, 6); }
+bool Shows(const RunResult& r, const std::string& text) {
+  for (int row = 1; row <= 25; ++row)
+    if (r.Row(row).find(text) != std::string::npos) return true;
+  return false;
+}
+
+const std::vector<CardSpec> kThree = {
+    {"Apfel", {"Inhalt von Apfel"}}, {"Birne", {"Inhalt von Birne", "", "dritte Zeile"}, true}, {"Zebra", {"Inhalt von Zebra"}}};
+
+TEST(CardDeletion, TheOnlyCardLeadsToTheFirstCardQuestion) {
+  const std::vector<CardSpec> one = {{"Apfel", {"rot"}}};
+  RunResult r = ScreenAfter(one, Start().K({kKeyDel, 'j'}));
+  EXPECT_TRUE(Shows(r, "A C H T U N G !"));
+  EXPECT_TRUE(Shows(r, "In der Kartei \"ADRESSEN\" ist keine Karte"));
+  EXPECT_TRUE(Shows(r, "enthalten. Sie müssen jetzt eine Karteikarte"));
+  EXPECT_TRUE(Shows(r, "erfassen, um weiterarbeiten zu können."));
+
+  // Esc cannot leave the first card out, nor can an empty title.
+  r = ScreenAfter(one, Start().K({kKeyDel, 'j', kKeyEnter, kKeyEsc, kKeyEnter}));
+  EXPECT_EQ(r.errorTones, 1);
+  EXPECT_TRUE(Shows(r, "Sie müssen einen Kartentitel angeben!"));
+  EXPECT_EQ(r.Cells(1, 25, 45), Padded(" Bitte geben Sie die erste Karteikarte ein!", 45));
+}
+
+TEST(CardDeletion, FirstCardEnteredAfterTheOnlyCardWasDeleted) {
+  Outcome o = Play({{"Apfel", {"rot"}}},
+                   Start().K({kKeyDel, 'j', kKeyEnter, kKeyEsc, kKeyEnter}).Ok().T("Birne").K({kKeyEnter}).T("grün").K({kKeyEsc}));
+  EXPECT_EQ(Title(o.screen), Padded("Birne"));
+  EXPECT_EQ(o.screen.Cells(6, 7, 4), "grün");
+  EXPECT_EQ(Counts(o.screen), " 1/0  ");
+  EXPECT_EQ(o.stored, " Birne\n  grün\n");
+}
+
+TEST(CardDeletion, TheLastCardInTitleOrderShowsTheFirstAfterwards) {
+  Outcome o = Play(kThree, Start().K({kAltS, 'T', kKeyEsc, kKeyDel, 'j'}));
+  EXPECT_EQ(Title(o.screen), Padded("Apfel"));
+  EXPECT_EQ(o.screen.Cells(6, 7, 16), "Inhalt von Apfel");
+  EXPECT_EQ(Counts(o.screen), " 2/1  ");
+  EXPECT_EQ(o.stored, " Apfel\n  Inhalt von Apfel\n*Birne\n  Inhalt von Birne\n  \n  dritte Zeile\n");
+}
+
+TEST(CardDeletion, AMarkedCardInTheMiddleGivesWayToTheNextAndLosesItsMark) {
+  Outcome o = Play(kThree, Start().K({kKeyPgDn, kKeyF8, 'j'}));
+  EXPECT_EQ(Title(o.screen), Padded("Zebra"));
+  EXPECT_EQ(Counts(o.screen), " 2/0  ");
+  EXPECT_EQ(o.stored, " Apfel\n  Inhalt von Apfel\n Zebra\n  Inhalt von Zebra\n");
+}
+
+TEST(CardDeletion, OnlyJaDeletesAndTheMenuItemDoesNotAsk) {
+  struct Case {
+    const char* name;
+    std::initializer_list<int> keys;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"Nein", {kKeyDel, 'n'}, "Apfel"},
+      {"Esc", {kKeyDel, kKeyEsc}, "Apfel"},
+      {"menu item", {kAltK, 'L', kKeyEsc}, "Birne"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Keys keys = Start();
+    keys.K(c.keys);
+    Outcome o = Play(kThree, keys);
+    EXPECT_EQ(Title(o.screen), Padded(c.title));
+    EXPECT_EQ(o.stored.find(" Apfel\n") == std::string::npos, std::string(c.title) != "Apfel");
+  }
+}
+
+TEST(CardRestore, TwiceGivesTheCardBackOnceUnmarked) {
+  Keys keys = Start();
+  keys.K({kKeyPgDn, kKeyDel, 'j', kAltK, 'W'}).Ok().K({'W'});
+  // The pull-down stays open: Esc closes it after the message.
+  EXPECT_TRUE(Shows(ScreenAfter(kThree, keys), "Keine Karte zum Wiederherstellen vorhanden!"));
+  keys.Ok().K({kKeyEsc});
+  Outcome o = Play(kThree, keys);
+  EXPECT_EQ(Title(o.screen), Padded("Birne"));
+  EXPECT_EQ(o.screen.Cells(6, 4, 1), " ");
+  EXPECT_EQ(Counts(o.screen), " 3/0  ");
+  EXPECT_EQ(o.stored,
+            " Apfel\n  Inhalt von Apfel\n Birne\n  Inhalt von Birne\n  \n  dritte Zeile\n Zebra\n  Inhalt von Zebra\n");
+
+  RunResult r = ScreenAfter(kThree, Start().K({kKeyPgDn, kKeyDel, 'j', kAltK, 'W'}));
+  EXPECT_TRUE(Shows(r, "Karte wurde wieder in die Datei eingefügt!"));
+}
+
+TEST(CardRestore, RefusedWhileTheTitleIsTakenAndPossibleOnceItIsFree) {
+  // Delete Birne, enter a new empty Birne: the restore is refused.
+  Keys keys = Start();
+  keys.K({kKeyPgDn, kKeyDel, 'j', kKeyIns}).T("Birne").K({kKeyEnter, kKeyEsc, kAltK, 'W'});
+  RunResult r = ScreenAfter(kThree, keys);
+  EXPECT_TRUE(Shows(r, "Karte kann nicht wiederhergestellt werden!"));
+  EXPECT_TRUE(Shows(r, "(Schlüssel schon vergeben)"));
+
+  // The deleted card is still there to restore after the new one is renamed.
+  keys.Ok().K({'K', kCtrlY}).T("Birne neu").K({kKeyEnter, 'W'}).Ok().K({kKeyEsc});
+  Outcome o = Play(kThree, keys);
+  EXPECT_EQ(Title(o.screen), Padded("Birne"));
+  EXPECT_EQ(o.screen.Cells(6, 7, 16), "Inhalt von Birne");
+  EXPECT_EQ(Counts(o.screen), " 4/0  ");
+  EXPECT_EQ(o.stored,
+            " Apfel\n  Inhalt von Apfel\n Birne\n  Inhalt von Birne\n  \n  dritte Zeile\n Birne neu\n Zebra\n"
+            "  Inhalt von Zebra\n");
+}
+
+TEST(CardRestore, NothingDeletedYet) {
+  RunResult r = ScreenAfter(kThree, Start().K({kAltK, 'W'}));
+  EXPECT_TRUE(Shows(r, "Keine Karte zum Wiederherstellen vorhanden!"));
+}
+
+const std::string kLongTitle = "Sechzig-vier Zeichen lang ist dieser Titel, und dann vier mehr: ABCD";
+
+TEST(CardDuplicate, ALongTitleProposesItsFirst64CharactersAndFourOfTheSuffix) {
+  ASSERT_EQ(kLongTitle.size(), 68u);
+  const std::vector<CardSpec> cards = {{kLongTitle, {"Zeile eins", "Zeile zwei"}, true}};
+  RunResult r = ScreenAfter(cards, Start().K({kAltK, 'D'}));
+  EXPECT_EQ(Title(r), kLongTitle.substr(0, 64) + "(Kop");
+  EXPECT_EQ(r.Cells(1, 25, 59), " Bitte geben Sie den neuen Kartentitel für di│ ESC=Abbruch ");
+
+  Outcome o = Play(cards, Start().K({kAltK, 'D', kKeyEnter, kKeyEsc}));
+  EXPECT_EQ(Title(o.screen), kLongTitle.substr(0, 64) + "(Kop");
+  EXPECT_EQ(o.screen.Cells(6, 4, 1), " ");
+  EXPECT_EQ(Counts(o.screen), " 2/1  ");
+  // "(" sorts before the letters.
+  EXPECT_EQ(o.stored, " " + kLongTitle.substr(0, 64) + "(Kop\n  Zeile eins\n  Zeile zwei\n*" + kLongTitle +
+                          "\n  Zeile eins\n  Zeile zwei\n");
+}
+
+TEST(CardDuplicate, ATakenTitleIsRefusedAndEscSaysNothing) {
+  EXPECT_TRUE(Shows(ScreenAfter(kThree, Start().K({kAltK, 'D', kCtrlY}).T("Zebra").K({kKeyEnter})),
+                    "Karte konnte nicht dupliziert werden!"));
+  Outcome o = Play(kThree, Start().K({kAltK, 'D', kCtrlY}).T("Zebra").K({kKeyEnter}).Ok().K({kKeyEsc}));
+  EXPECT_EQ(Title(o.screen), Padded("Apfel"));
+  EXPECT_EQ(Counts(o.screen), " 3/1  ");
+  const std::string unchanged =
+      " Apfel\n  Inhalt von Apfel\n*Birne\n  Inhalt von Birne\n  \n  dritte Zeile\n Zebra\n  Inhalt von Zebra\n";
+  EXPECT_EQ(o.stored, unchanged);
+
+  o = Play(kThree, Start().K({kAltK, 'D', kKeyEsc, kKeyEsc}));
+  EXPECT_FALSE(Shows(o.screen, "Karte konnte nicht dupliziert werden!"));
+  EXPECT_EQ(Title(o.screen), Padded("Apfel"));
+  EXPECT_EQ(o.stored, unchanged);
+}
+
+TEST(CardNew, AnExistingTitleOpensThatCardInsteadOfASecondOne) {
+  RunResult r = ScreenAfter(kThree, Start().K({kKeyIns}).T("Zebra").K({kKeyEnter}));
+  EXPECT_TRUE(Shows(r, "Kartentitel bereits vorhanden, Karte kann editiert werden!"));
+  EXPECT_EQ(Title(r), Padded("Zebra"));
+
+  Outcome o = Play(kThree, Start().K({kKeyIns}).T("Zebra").K({kKeyEnter}).Ok().K({kKeyEsc}));
+  EXPECT_EQ(Title(o.screen), Padded("Zebra"));
+  EXPECT_EQ(o.screen.Cells(6, 7, 16), "Inhalt von Zebra");
+  EXPECT_EQ(Counts(o.screen), " 3/1  ");
+  EXPECT_EQ(o.stored,
+            " Apfel\n  Inhalt von Apfel\n*Birne\n  Inhalt von Birne\n  \n  dritte Zeile\n Zebra\n  Inhalt von Zebra\n");
+}
+
+TEST(CardNew, StoredUnderItsTitleWithoutTrailingBlanks) {
+  Outcome o = Play(kThree, Start().K({kKeyF4}).T("Mitte   ").K({kKeyEnter}).T("Hallo").K({kKeyEsc}));
+  EXPECT_EQ(Title(o.screen), Padded("Mitte"));
+  EXPECT_EQ(o.screen.Cells(6, 7, 5), "Hallo");
+  EXPECT_EQ(Counts(o.screen), " 4/1  ");
+  EXPECT_EQ(o.stored,
+            " Apfel\n  Inhalt von Apfel\n*Birne\n  Inhalt von Birne\n  \n  dritte Zeile\n Mitte\n  Hallo\n Zebra\n"
+            "  Inhalt von Zebra\n");
+}
+
+TEST(CardNew, EscGivesTheFormerCardBackAndAnEmptyTitleIsAskedAgain) {
+  Outcome o = Play(kThree, Start().K({kKeyPgDn, kKeyIns}).T("Neu").K({kKeyEsc}));
+  EXPECT_EQ(Title(o.screen), Padded("Birne"));
+  EXPECT_EQ(o.screen.Cells(6, 4, 1), "*");
+  EXPECT_EQ(o.screen.Cells(6, 9, 12), "dritte Zeile");
+  EXPECT_EQ(o.stored.find("Neu"), std::string::npos);
+
+  RunResult r = ScreenAfter(kThree, Start().K({kKeyIns, ' ', kKeyEnter}));
+  EXPECT_TRUE(Shows(r, "Sie müssen einen Kartentitel angeben!"));
+}
+
+TEST(CardNew, TooLittleDiskSpaceChangesNothing) {
+  RunOptions low;
+  low.freeDiskBytes = 5000;
+  RunResult r = ScreenAfter(kThree, Start().K({kKeyIns}), low);
+  EXPECT_TRUE(Shows(r, "W A R N U N G !"));
+  EXPECT_TRUE(Shows(r, "Auf Ihrem Datenträger sind nur noch 5000 Bytes frei!"));
+  Outcome o = Play(kThree, Start().K({kKeyIns, kKeyEnter}), low);
+  EXPECT_EQ(Title(o.screen), Padded("Apfel"));
+  EXPECT_EQ(Counts(o.screen), " 3/1  ");
+  EXPECT_EQ(o.stored,
+            " Apfel\n  Inhalt von Apfel\n*Birne\n  Inhalt von Birne\n  \n  dritte Zeile\n Zebra\n  Inhalt von Zebra\n");
+}
+
+TEST(CardEdit, EscStoresTheCardAgainUnchanged) {
+  for (int key : {kKeyF2, kKeyCtrlEnter}) {
+    SCOPED_TRACE(key);
+    Outcome o = Play(kThree, Start().K({kKeyPgDn, key, kKeyEsc}));
+    EXPECT_EQ(Title(o.screen), Padded("Birne"));
+    EXPECT_EQ(Counts(o.screen), " 3/1  ");
+    EXPECT_EQ(o.stored,
+              " Apfel\n  Inhalt von Apfel\n*Birne\n  Inhalt von Birne\n  \n  dritte Zeile\n Zebra\n  Inhalt von Zebra\n");
+  }
+}
+
+TEST(CardRetitle, TheSameTitleIsAllowed) {
+  RunResult r = ScreenAfter(kThree, Start().K({kKeyPgDn, kAltK, 'K'}));
+  EXPECT_TRUE(Shows(r, "Neuer Kartentitel"));
+  EXPECT_EQ(r.Cells(1, 25, 59), Padded(" Neuer Kartentitel angeben", 45) + "│ ESC=Abbruch ");
+
+  Outcome o = Play(kThree, Start().K({kKeyPgDn, kAltK, 'K', kKeyEnter, kKeyEsc}));
+  EXPECT_FALSE(Shows(o.screen, "Kartentitel bereits vorhanden"));
+  EXPECT_EQ(Title(o.screen), Padded("Birne"));
+  EXPECT_EQ(o.screen.Cells(6, 4, 1), "*");
+  EXPECT_EQ(Counts(o.screen), " 3/1  ");
+  EXPECT_EQ(o.stored,
+            " Apfel\n  Inhalt von Apfel\n*Birne\n  Inhalt von Birne\n  \n  dritte Zeile\n Zebra\n  Inhalt von Zebra\n");
+}
+
+TEST(CardRetitle, AMarkedCardKeepsItsMarkUnderTheNewTitle) {
+  // Also with too little disk space: the mark only moves.
+  for (std::int64_t free : {std::int64_t{-1}, std::int64_t{5000}}) {
+    SCOPED_TRACE(free);
+    RunOptions options;
+    options.freeDiskBytes = free;
+    Outcome o = Play(kThree, Start().K({kKeyPgDn, kAltK, 'K', kCtrlY}).T("Äpfel und Birnen").K({kKeyEnter, kKeyEsc}), options);
+    EXPECT_FALSE(Shows(o.screen, "W A R N U N G !"));
+    EXPECT_EQ(Title(o.screen), Padded("Äpfel und Birnen"));
+    EXPECT_EQ(o.screen.Cells(6, 4, 1), "*");
+    EXPECT_EQ(o.screen.Cells(6, 9, 12), "dritte Zeile");
+    EXPECT_EQ(Counts(o.screen), " 3/1  ");
+    EXPECT_EQ(o.stored,
+              " Apfel\n  Inhalt von Apfel\n Zebra\n  Inhalt von Zebra\n*Äpfel und Birnen\n  Inhalt von Birne\n  \n"
+              "  dritte Zeile\n");
+  }
+}
+
+TEST(CardRetitle, ATakenTitleIsAskedAgainAndEscKeepsTheCard) {
+  RunResult r = ScreenAfter(kThree, Start().K({kAltK, 'K', kCtrlY}).T("Zebra").K({kKeyEnter}));
+  EXPECT_TRUE(Shows(r, "Kartentitel bereits vorhanden"));
+
+  Outcome o = Play(kThree, Start().K({kAltK, 'K', kCtrlY}).T("Zebra").K({kKeyEnter}).Ok().K({kKeyEsc, kKeyEsc}));
+  EXPECT_EQ(Title(o.screen), Padded("Apfel"));
+  EXPECT_EQ(Counts(o.screen), " 3/1  ");
+  EXPECT_EQ(o.stored,
+            " Apfel\n  Inhalt von Apfel\n*Birne\n  Inhalt von Birne\n  \n  dritte Zeile\n Zebra\n  Inhalt von Zebra\n");
+}
+
+}  // namespace
+}  // namespace cards_ui_test
