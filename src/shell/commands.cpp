@@ -1,5 +1,6 @@
 #include "shell/commands.h"
 
+#include "browse/card_commands.h"
 #include "browse/card_view.h"
 #include "cards/card_state.h"
 #include "platform/cp437.h"
@@ -24,6 +25,32 @@ bool HaveMarks() {
 
 void RunFileCommand(int item) {
   if (item == 9) ExitRequested = true;
+}
+
+// "als kartei Schreiben" (item 7) belongs to the card file commands.
+void RunCardCommand(int item) {
+  switch (item) {
+    case 1:
+      browse::EditCard();
+      break;
+    case 2:
+      browse::NewCard(false);
+      break;
+    case 3:
+      browse::DeleteCurrentCard();
+      break;
+    case 4:
+      browse::RestoreCard();
+      break;
+    case 5:
+      browse::DuplicateCard();
+      break;
+    case 6:
+      browse::RetitleCard();
+      break;
+    default:
+      break;
+  }
 }
 
 void RunSearchCommand(int item) {
@@ -98,6 +125,9 @@ void RunCommand(int menu, int item) {
     case kMenuFile:
       RunFileCommand(item);
       break;
+    case kMenuCard:
+      RunCardCommand(item);
+      break;
     case kMenuSearch:
       RunSearchCommand(item);
       break;
@@ -120,6 +150,18 @@ void HotKeyHook(int key, int /*menu*/, int /*item*/) {
   switch (key) {
     case ui::kKeyF3:
       SelectAndFinish(kMenuFile, 1);
+      break;
+    case ui::kKeyCtrlEnter:
+    case ui::kKeyF2:
+      browse::EditCard();
+      break;
+    case ui::kKeyIns:
+    case ui::kKeyF4:
+      browse::NewCard(false);
+      break;
+    case ui::kKeyDel:
+    case ui::kKeyF8:
+      browse::AskDeleteCurrentCard();
       break;
     case ui::kKeyPgDn:
     case ui::kKeyCtrlRight:
