@@ -56,6 +56,16 @@ void WordWrap() {
   Redraw();
 }
 
+// The text of line a followed by that of line b, cut at 140 characters.
+TextLine Joined(std::string_view a, std::string_view b) {
+  TextLine t;
+  t.fill(' ');
+  const std::size_t na = std::min(a.size(), t.size());
+  std::copy_n(a.begin(), na, t.begin());
+  std::copy_n(b.begin(), std::min(b.size(), t.size() - na), t.begin() + static_cast<std::ptrdiff_t>(na));
+  return t;
+}
+
 void InsertAtCursor(std::string_view text) {
   EditorState& e = E();
   TextLine t = GetLine(e.Line);
@@ -110,9 +120,7 @@ void BackspaceKey() {
     if (e.Line <= 1) return;
     const std::string_view previous = LineText(e.Line - 1);
     const int col = static_cast<int>(previous.size()) + 1;
-    std::string joined(previous);
-    joined.append(LineText(e.Line));
-    if (!SetLine(e.Line - 1, joined)) return;
+    if (!SetLine(e.Line - 1, Joined(previous, LineText(e.Line)))) return;
     e.Col = col;
     DeleteLines(e.Line, 1);
     --e.Line;
@@ -134,9 +142,7 @@ void DeleteKey() {
     DeleteChars(t, e.Col, 1);
     SetLine(e.Line, t);
   } else if (len > 0) {
-    std::string joined(LineText(e.Line));
-    joined.append(LineText(e.Line + 1));
-    if (SetLine(e.Line, joined)) DeleteLines(e.Line + 1, 1);
+    if (SetLine(e.Line, Joined(LineText(e.Line), LineText(e.Line + 1)))) DeleteLines(e.Line + 1, 1);
   } else {
     DeleteLines(e.Line, 1);
   }

@@ -47,12 +47,12 @@ void Redraw() {
 
 void StatusLine() {
   const EditorState& e = g_editor;
-  ui::WriteAt(kFrameCol, kStatusRow, e.frameFore, e.frameBack,
+  ui::WriteAt(kFrameCol, kStatusRow, FrameFore(), FrameBack(),
               "──Zeile      Spalte    ──────────── Texteditor ─"_cp);
   char numbers[32];
   std::snprintf(numbers, sizeof numbers, "Zeile %3d  Spalte %3d", e.Line, e.Col);
-  ui::WriteAt(kNumbersCol, kStatusRow, e.frameFore, e.frameBack, numbers);
-  ui::WriteAt(kModeCol, kStatusRow, e.frameFore, e.frameBack,
+  ui::WriteAt(kNumbersCol, kStatusRow, FrameFore(), FrameBack(), numbers);
+  ui::WriteAt(kModeCol, kStatusRow, FrameFore(), FrameBack(),
               e.Overwrite ? "────────"_cp : "Einfügen"_cp);
 }
 
@@ -60,7 +60,7 @@ void DrawFrameLine() {
   std::string line;
   line.reserve(kFrameWidth);
   for (int i = 0; i < kFrameWidth; ++i) line.append("─"_cp);
-  ui::WriteAt(kFrameCol, kStatusRow, g_editor.frameFore, g_editor.frameBack, line);
+  ui::WriteAt(kFrameCol, kStatusRow, FrameFore(), FrameBack(), line);
 }
 
 void ShowPrefix(char letter) {
@@ -68,7 +68,7 @@ void ShowPrefix(char letter) {
   ui::WriteAt(kPrefixCol, kStatusRow, kPrefixFore, kPrefixBack, std::string_view(text, 2));
 }
 
-void ClearPrefix() { ui::WriteAt(kPrefixCol, kStatusRow, g_editor.frameFore, g_editor.frameBack, "  "); }
+void ClearPrefix() { ui::WriteAt(kPrefixCol, kStatusRow, FrameFore(), FrameBack(), "  "); }
 
 int ReadKeyAt(int col, int row) {
   if (g_editor.Overwrite) {

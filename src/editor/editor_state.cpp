@@ -6,14 +6,21 @@ namespace editor {
 
 EditorState g_editor;
 
-void ResetEditor() {
-  g_editor = EditorState{};
-  if (ui::DisplayType() == 0) SetEditorFrameColours(7, 0);
-}
+void ResetEditor() { g_editor = EditorState{}; }
 
 void SetEditorFrameColours(int fg, int bg) {
-  g_editor.frameFore = static_cast<std::uint8_t>(fg);
-  g_editor.frameBack = static_cast<std::uint8_t>(bg);
+  g_editor.frameFore = fg;
+  g_editor.frameBack = bg;
+}
+
+int FrameFore() {
+  if (g_editor.frameFore >= 0) return g_editor.frameFore;
+  return ui::DisplayType() == 0 ? 7 : 0;
+}
+
+int FrameBack() {
+  if (g_editor.frameBack >= 0) return g_editor.frameBack;
+  return ui::DisplayType() == 0 ? 0 : 3;
 }
 
 }  // namespace editor

@@ -55,14 +55,17 @@ struct EditorState {
   int restoreLine = 0;      // line the copy was taken from; 0: none
   EditorBlock block;
   std::uint8_t TableChar = ' ';  // chosen in the character table (F5)
-  // Status line colours: those of the card window.
-  std::uint8_t frameFore = 0, frameBack = 3;
+  // Status line colours: those of the card window; -1 until the card
+  // window sets them (black on cyan, 7 on 0 on a monochrome display).
+  int frameFore = -1, frameBack = -1;
 };
 extern EditorState g_editor;
 
-// Fresh state as at program start (frame colours after the display type).
+// Fresh state as at program start.
 void ResetEditor();
 // The card window's colours, used for the status line and the frame line.
 void SetEditorFrameColours(int fg, int bg);
+int FrameFore();
+int FrameBack();
 
 }  // namespace editor

@@ -538,3 +538,25 @@ TEST_F(EditorScenario, TypedCodePage437LettersAreText) {
 
 }  // namespace
 }  // namespace editor::testing
+
+namespace editor::testing {
+namespace {
+
+TEST_F(EditorScenario, StatusLineAndHelpFollowTheDisplayAndTheCardWindow) {
+  display->displayType = 0;
+  lines = Content({"abc"});
+  PushKeys({kKeyF1});
+  EditUntilKeysRunOut();
+  EXPECT_EQ(CellColour(5, 6), ui::Colour(7, 0));    // status line
+  EXPECT_EQ(CellColour(10, 10), ui::Colour(7, 0));  // help page
+
+  display->displayType = 4;
+  ResetEditor();
+  SetEditorFrameColours(14, 1);
+  PushKeys({kKeyEsc});
+  EditText(lines);
+  EXPECT_EQ(CellColour(5, 6), ui::Colour(14, 1));  // the frame line afterwards
+}
+
+}  // namespace
+}  // namespace editor::testing
