@@ -3,6 +3,7 @@
 // the same keys (ended with Alt+X) leaves it on disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,8 +34,17 @@ class Keys {
     });
     return *this;
   }
+  // Pushed in short pieces: one PushText keeps at most 64 decoded keys.
   Keys& T(const std::string& utf8) {
-    steps_.push_back([utf8](platform::ScriptedInput& in) { in.PushText(utf8); });
+    steps_.push_back([utf8](platform::ScriptedInput& in) {
+      std::size_t from = 0;
+      while (from < utf8.size()) {
+        std::size_t to = std::min(from + 32, utf8.size());
+        while (to < utf8.size() && (static_cast<unsigned char>(utf8[to]) & 0xC0) == 0x80) ++to;
+        in.PushText(std::string_view(utf8).substr(from, to - from));
+        from = to;
+      }
+    });
     return *this;
   }
   Keys& Ok() {
@@ -295,6 +305,15 @@ TEST(CardEdit, EscStoresTheCardAgainUnchanged) {
     EXPECT_EQ(o.stored,
               " Apfel\n  Inhalt von Apfel\n*Birne\n  Inhalt von Birne\n  \n  dritte Zeile\n Zebra\n  Inhalt von Zebra\n");
   }
+}
+
+TEST(CardEdit, TypedContentIsStoredUnderTheSameTitleWithItsMark) {
+  Outcome o = Play(kThree, Start().K({kKeyPgDn, kKeyF2}).T("Neu").K({kKeyEsc}));
+  EXPECT_EQ(o.screen.Cells(6, 7, 16), "Neualt von Birne");
+  EXPECT_EQ(o.screen.Cells(6, 4, 1), "*");
+  EXPECT_EQ(Counts(o.screen), " 3/1  ");
+  EXPECT_EQ(o.stored,
+            " Apfel\n  Inhalt von Apfel\n*Birne\n  Neualt von Birne\n  \n  dritte Zeile\n Zebra\n  Inhalt von Zebra\n");
 }
 
 TEST(CardRetitle, TheSameTitleIsAllowed) {
