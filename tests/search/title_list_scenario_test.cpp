@@ -1,0 +1,238 @@
+// The title lists in whole kartei runs: the fill rule, the keys, quick
+// search, marking from the list and the marked list.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../kartei/kartei_scenario.h"
+#include "scenario_keys.h"
+#include "search_fixture.h"
+
+namespace search_test {
+namespace {
+
+// List row n (1-16) is screen row 5 + n: the bar marker in column 4, the
+// row text from column 5.
+std::string ListRow(const RunResult& r, int n) { return r.Cells(4, 5 + n, 8); }
+std::string BarRow(const std::string& title) { return "►  " + title + std::string(5 - title.size(), ' '); }
+std::string PlainRow(const std::string& title) { return "   " + title + std::string(5 - title.size(), ' '); }
+
+bool StartMarker(const RunResult& r) { return r.Row(5).find(" Anfang der Liste ") != std::string::npos; }
+bool EndMarkerShown(const RunResult& r) { return r.Row(22).find("Ende der Liste") != std::string::npos; }
+
+TEST(TitleListFill, FiveTitlesFromTheFirstFillRowsOneToFive) {
+  Scenario s;
+  MakeCards(s, "KLEIN", Numbered("T", 1, 5));
+  RunResult r = s.Run({"KLEIN"}, Start()({kKeyF10}));
+  ASSERT_TRUE(r.scriptRanDry);
+  EXPECT_EQ(r.Cells(3, 4, 24), "  Liste der Karteikarten");
+  EXPECT_EQ(ListRow(r, 1), BarRow("T01"));
+  EXPECT_EQ(r.Cells(75, 6, 1), "◄");
+  EXPECT_EQ(r.Colour(5, 6), 0x70);
+  for (int n = 2; n <= 5; ++n) EXPECT_EQ(ListRow(r, n), PlainRow("T0" + std::to_string(n)));
+  EXPECT_EQ(ListRow(r, 6), "        ");
+  EXPECT_EQ(r.Cells(4, 5, 72), std::string() + [] {
+    std::string line;
+    for (int i = 0; i < 72; ++i) line += "─";
+    return line;
+  }());
+  EXPECT_NE(Footer(r).find("[Up,Down,PgUp,PgDn,Home,End]:Blättern/Anfang/Ende  [+,-]:Auswahl  [ESC]:Abbruch"),
+            std::string::npos);
+}
+
+class LongList : public ::testing::Test {
+ protected:
+  void SetUp() override { MakeCards(s, "LANG", Numbered("K", 1, 30)); }
+  // K25 current (24 steps on), then the list.
+  Keys On25() {
+    Keys k = Start();
+    for (int i = 0; i < 24; ++i) k({kKeyPgDn});
+    return k({kKeyF10});
+  }
+  Scenario s;
+};
+
+TEST_F(LongList, OpenedNearTheEndFillsFromEarlierTitles) {
+  RunResult r = s.Run({"LANG"}, On25());
+  EXPECT_EQ(ListRow(r, 1), PlainRow("K15"));
+  EXPECT_EQ(ListRow(r, 11), BarRow("K25"));
+  EXPECT_EQ(ListRow(r, 16), PlainRow("K30"));
+}
+
+TEST_F(LongList, MovingTheBarAndTheMarkers) {
+  // Down at the end of the list: the end marker, the bar stays.
+  Keys end = On25();
+  for (int i = 0; i < 6; ++i) end({kKeyDown});
+  RunResult r = s.Run({"LANG"}, end);
+  EXPECT_EQ(ListRow(r, 16), BarRow("K30"));
+  EXPECT_TRUE(EndMarkerShown(r));
+  // The marker goes with the next key.
+  r = s.Run({"LANG"}, Keys(end)({kKeyUp}));
+  EXPECT_EQ(ListRow(r, 15), BarRow("K29"));
+  EXPECT_FALSE(EndMarkerShown(r));
+
+  // Home: the first titles and the start marker; Up there shows it again.
+  r = s.Run({"LANG"}, On25()({kKeyHome}));
+  EXPECT_EQ(ListRow(r, 1), BarRow("K01"));
+  EXPECT_EQ(ListRow(r, 16), PlainRow("K16"));
+  EXPECT_TRUE(StartMarker(r)) << r.Row(5);
+  r = s.Run({"LANG"}, On25()({kKeyHome, kKeyDown, kKeyUp, kKeyUp}));
+  EXPECT_TRUE(StartMarker(r));
+
+  // Down on row 16 scrolls one title.
+  Keys bottom = On25()({kKeyHome});
+  for (int i = 0; i < 16; ++i) bottom({kKeyDown});
+  r = s.Run({"LANG"}, bottom);
+  EXPECT_EQ(ListRow(r, 1), PlainRow("K02"));
+  EXPECT_EQ(ListRow(r, 16), BarRow("K17"));
+
+  // PgDn from the top runs into the end: the bar on row 16, the end marker.
+  r = s.Run({"LANG"}, On25()({kKeyHome, kKeyPgDn}));
+  EXPECT_EQ(ListRow(r, 1), PlainRow("K15"));
+  EXPECT_EQ(ListRow(r, 16), BarRow("K30"));
+  EXPECT_TRUE(EndMarkerShown(r));
+  // PgUp from there reaches the start: the bar on row 1, the start marker.
+  r = s.Run({"LANG"}, On25()({kKeyHome, kKeyPgDn, kKeyPgUp}));
+  EXPECT_EQ(ListRow(r, 1), BarRow("K01"));
+  EXPECT_EQ(ListRow(r, 16), PlainRow("K16"));
+  EXPECT_TRUE(StartMarker(r)) << r.Row(5);
+
+  // End: the last title at the bottom with the bar on it.
+  r = s.Run({"LANG"}, On25()({kKeyHome, kKeyEnd}));
+  EXPECT_EQ(ListRow(r, 1), PlainRow("K15"));
+  EXPECT_EQ(ListRow(r, 16), BarRow("K30"));
+  EXPECT_TRUE(EndMarkerShown(r));
+}
+
+TEST_F(LongList, LeavingMakesTheCardUnderTheBarCurrent) {
+  for (int key : {kKeyEnter, kKeyEsc, static_cast<int>('~')}) {
+    RunResult r = s.Run({"LANG"}, On25()({kKeyDown, kKeyDown, key}));
+    EXPECT_EQ(Title(r), "K27    ") << key;
+    EXPECT_EQ(r.Cells(6, 7, 14), "Inhalt von K27");
+  }
+}
+
+TEST_F(LongList, PlusMarksFromTheListAndCtrlArrowsFindMarkedTitles) {
+  RunResult r = s.Run({"LANG"}, On25()({'+'}));
+  EXPECT_EQ(ListRow(r, 11), "►* K25  ");
+  r = s.Run({"LANG"}, On25()({'+', kKeyEnter}));
+  EXPECT_EQ(Counter(r), " 30/1      ");
+  EXPECT_EQ(r.Cells(6, 4, 1), "*");
+  // From K01, Ctrl+Right finds K25 (the list refills from it); past it, the tone.
+  r = s.Run({"LANG"}, On25()({'+', kKeyHome, kKeyCtrlRight}));
+  EXPECT_EQ(ListRow(r, 11), "►* K25  ");
+  EXPECT_EQ(r.errorTones, 0);
+  r = s.Run({"LANG"}, On25()({'+', kKeyHome, kKeyCtrlRight, kKeyCtrlRight}));
+  EXPECT_EQ(r.errorTones, 1);
+  r = s.Run({"LANG"}, On25()({'+', kKeyHome, kKeyCtrlLeft}));
+  EXPECT_EQ(r.errorTones, 1);
+  // "-" in the list removes the mark again.
+  r = s.Run({"LANG"}, On25()({'+', '-'}));
+  EXPECT_EQ(ListRow(r, 11), BarRow("K25"));
+  r = s.Run({"LANG"}, On25()({'+', kKeyDown, '+', kKeyEnter}).Exit());
+  EXPECT_EQ(MarksOnDisk(s, "LANG"), (Marks{"K25", "K26"}));
+}
+
+TEST_F(LongList, HelpWindow) {
+  RunResult r = s.Run({"LANG"}, On25()({kKeyF1}));
+  EXPECT_TRUE(OnScreen(r, "- Listenfunktionen -"));
+  EXPECT_TRUE(OnScreen(r, "Oben  ▲ : Balken nach oben bewegen"));
+  EXPECT_TRUE(OnScreen(r, "Shift ▼ : nächste markierte Karte"));
+  EXPECT_TRUE(OnScreen(r, "A..Z    : Schnellsuche"));
+  r = s.Run({"LANG"}, On25()({kKeyF1, kKeyEnter}));
+  EXPECT_FALSE(OnScreen(r, "- Listenfunktionen -"));
+  EXPECT_EQ(ListRow(r, 11), BarRow("K25"));
+}
+
+// A01-A10 and M01 on: twenty or twenty-one cards.
+std::vector<CardSpec> QuickCards(int total) {
+  std::vector<CardSpec> cards = Numbered("A", 1, 10);
+  for (const CardSpec& c : Numbered("M", 1, total - 10)) cards.push_back(c);
+  return cards;
+}
+
+TEST(QuickSearch, NeedsMoreThanTwentyCards) {
+  Scenario twenty;
+  MakeCards(twenty, "QS", QuickCards(20));
+  RunResult r = twenty.Run({"QS"}, Start()({kKeyF10, 'M'}));
+  EXPECT_EQ(ListRow(r, 1), BarRow("A01"));
+  EXPECT_EQ(r.errorTones, 0);
+  EXPECT_NE(Footer(r).find("[ESC]:Abbruch"), std::string::npos);
+
+  Scenario more;
+  MakeCards(more, "QS", QuickCards(21));
+  r = more.Run({"QS"}, Start()({kKeyF10, 'M'}));
+  // M01-M11 and the five titles before them.
+  EXPECT_EQ(ListRow(r, 1), PlainRow("A06"));
+  EXPECT_EQ(ListRow(r, 6), BarRow("M01"));
+  EXPECT_NE(Footer(r).find("M*"), std::string::npos) << Footer(r);
+  r = more.Run({"QS"}, Start()({kKeyF10, 'M', '0', '5'}));
+  EXPECT_EQ(ListRow(r, 10), BarRow("M05"));
+  EXPECT_NE(Footer(r).find("M05*"), std::string::npos);
+  // Past the last title: the tone, the shorter prefix, the list stays.
+  r = more.Run({"QS"}, Start()({kKeyF10, 'M', 'Z'}));
+  EXPECT_EQ(r.errorTones, 1);
+  EXPECT_EQ(ListRow(r, 6), BarRow("M01"));
+  EXPECT_NE(Footer(r).find("M*"), std::string::npos);
+  // Backspace empties the prefix.
+  r = more.Run({"QS"}, Start()({kKeyF10, 'M', kKeyBackspace}));
+  EXPECT_NE(Footer(r).find("[ESC]:Abbruch"), std::string::npos);
+  r = more.Run({"QS"}, Start()({kKeyF10, 'M', kKeyEnter}));
+  EXPECT_EQ(Title(r), "M01    ");
+}
+
+class MarkedList : public ::testing::Test {
+ protected:
+  void SetUp() override { MakeCards(s, "MARK", Numbered("T", 1, 5)); }
+  Scenario s;
+};
+
+TEST_F(MarkedList, ShowsOnlyMarkedTitles) {
+  Keys keys = Start()({kKeyPgDn, '+', kKeyPgDn, kKeyPgDn, '+', kAltM, 'L'});
+  RunResult r = s.Run({"MARK"}, keys);
+  EXPECT_EQ(r.Cells(3, 4, 35), "  Liste der markierten Karteikarten");
+  EXPECT_EQ(ListRow(r, 1), "►* T02  ");
+  EXPECT_EQ(ListRow(r, 2), " * T04  ");
+  EXPECT_EQ(ListRow(r, 3), "        ");
+  r = s.Run({"MARK"}, Keys(keys)({kKeyDown, kKeyEnter}));
+  EXPECT_EQ(Title(r), "T04    ");
+}
+
+TEST_F(MarkedList, UnmarkingInTheListRemovesTheTitle) {
+  Keys keys = Start()({kKeyPgDn, '+', kKeyPgDn, kKeyPgDn, '+', kAltM, 'L'});
+  RunResult r = s.Run({"MARK"}, Keys(keys)({'-'}));
+  EXPECT_EQ(ListRow(r, 1), "►* T04  ");
+  EXPECT_EQ(ListRow(r, 2), "        ");
+  r = s.Run({"MARK"}, Keys(keys)({kKeyDown, '-'}));
+  EXPECT_EQ(ListRow(r, 1), "►* T02  ");  // the bar moved up from the emptied row
+  EXPECT_EQ(ListRow(r, 2), "        ");
+}
+
+TEST_F(MarkedList, UnmarkingTheLastMarkedTitleClosesTheList) {
+  Keys keys = Start()({kKeyPgDn, kKeyPgDn, '+', kKeyHome});
+  RunResult r = s.Run({"MARK"}, Keys(keys)({kAltM, 'L', '-'}));
+  EXPECT_FALSE(OnScreen(r, "Liste der markierten Karteikarten"));
+  EXPECT_EQ(Title(r), "T03    ");
+  EXPECT_EQ(r.Cells(6, 4, 1), " ");
+  EXPECT_EQ(Counter(r), " 5/0       ");
+  r = s.Run({"MARK"}, Keys(keys)({kAltM, 'L', '-'}).Exit());
+  EXPECT_EQ(MarksOnDisk(s, "MARK"), Marks{});
+}
+
+TEST_F(MarkedList, OpensWhereItWasLeftWhileThatTitleIsMarked) {
+  Keys keys = Start()({kKeyPgDn, '+', kKeyPgDn, '+', kKeyPgDn, '+', kAltM, 'L', kKeyDown, kKeyEnter});
+  // T02 was on the first row: the list opens there again, with the bar on it.
+  RunResult r = s.Run({"MARK"}, Keys(keys)({'L'}));
+  EXPECT_EQ(ListRow(r, 1), "►* T02  ");
+  EXPECT_EQ(ListRow(r, 2), " * T03  ");
+}
+
+TEST_F(MarkedList, NeedsMarks) {
+  RunResult r = s.Run({"MARK"}, Start()({kAltM, 'L'}));
+  EXPECT_TRUE(OnScreen(r, "Es sind keine Karten markiert!"));
+  EXPECT_FALSE(OnScreen(r, "Liste der markierten Karteikarten"));
+}
+
+}  // namespace
+}  // namespace search_test
