@@ -2,6 +2,9 @@
 
 #include "browse/card_commands.h"
 #include "browse/card_view.h"
+#include "browse/marking.h"
+#include "browse/search.h"
+#include "browse/title_list.h"
 #include "cards/card_state.h"
 #include "platform/cp437.h"
 #include "shell/frame/app_state.h"
@@ -55,6 +58,21 @@ void RunCardCommand(int item) {
 
 void RunSearchCommand(int item) {
   switch (item) {
+    case 1:
+      browse::SearchExactTitle();
+      break;
+    case 2:
+      ClosePullDown();
+      browse::ScanTitles(false);
+      break;
+    case 3:
+      ClosePullDown();
+      browse::ScanContent(false);
+      break;
+    case 4:
+      ClosePullDown();
+      browse::ScanWholeCard(false);
+      break;
     case 5:
       browse::ShowNextCard();
       break;
@@ -69,6 +87,9 @@ void RunSearchCommand(int item) {
       browse::ShowLastCard();
       browse::RedrawCard();
       break;
+    case 9:
+      browse::ShowTitleList();
+      break;
     default:
       break;
   }
@@ -76,9 +97,36 @@ void RunSearchCommand(int item) {
 
 void RunMarkCommand(int item) {
   switch (item) {
+    case 1:
+      browse::MarkCurrent();
+      break;
+    case 2:
+      browse::UnmarkCurrent();
+      break;
+    case 3:
+      browse::ScanTitles(true);
+      break;
+    case 4:
+      browse::ScanContent(true);
+      break;
+    case 5:
+      browse::ScanWholeCard(true);
+      break;
+    case 6:
+      browse::UnmarkAll();
+      break;
     case 7:
+      if (browse::NeedMarks()) browse::ShowNextMarked();
+      break;
     case 8:
+      if (browse::NeedMarks()) browse::ShowPreviousMarked();
+      break;
     case 9:
+      if (browse::NeedMarks()) browse::DeleteMarked();
+      break;
+    case 10:
+      browse::ShowMarkedList();
+      break;
     case 11:
       HaveMarks();
       break;
@@ -145,7 +193,7 @@ void RunCommand(int menu, int item) {
   }
 }
 
-void HotKeyHook(int key, int /*menu*/, int /*item*/) {
+void HotKeyHook(int key, int menu, int /*item*/) {
   if (ui::DisplayType() == 0) g_app.settings.HelpBack = 0;
   switch (key) {
     case ui::kKeyF3:
@@ -173,6 +221,21 @@ void HotKeyHook(int key, int /*menu*/, int /*item*/) {
     case 1:  // Ctrl+A
       browse::ShowPreviousCard();
       break;
+    case ui::kKeyF10:
+      browse::ShowTitleList();
+      break;
+    case '+':
+    case '-': {
+      // The pull-downs of the first two menus cover the card's mark.
+      const bool away = menu == kMenuFile || menu == kMenuCard;
+      if (away) HidePullDown();
+      if (key == '+')
+        browse::MarkCurrent();
+      else
+        browse::UnmarkCurrent();
+      if (away) ShowPullDownAgain();
+      break;
+    }
     case ui::kKeyShiftF10:
       ShowInfoWindow();
       break;
