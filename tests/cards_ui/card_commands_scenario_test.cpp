@@ -138,6 +138,26 @@ TEST(CardDeletion, FirstCardEnteredAfterTheOnlyCardWasDeleted) {
   EXPECT_EQ(o.stored, " Birne\n  grün\n");
 }
 
+TEST(FirstCard, ANewCardFileAsksForItsFirstCardAtOnce) {
+  Keys keys = Start();
+  keys.K({kKeyEnter}).T("Erste Karte").K({kKeyEnter}).T("Text").K({kKeyEsc});
+  Scenario s;
+  RunResult r = s.Run({"NEU"}, keys.Script());
+  EXPECT_EQ(Title(r), Padded("Erste Karte"));
+  EXPECT_EQ(r.Cells(6, 7, 4), "Text");
+  EXPECT_EQ(Counts(r), " 1/0  ");
+
+  Scenario u;
+  r = u.Run({"NEU"}, Start().Script());
+  EXPECT_TRUE(Shows(r, "In der Kartei \"NEU\" ist keine Karte"));
+
+  Scenario t;
+  keys.K({kKeyAltX}).Ok();
+  r = t.Run({"NEU"}, keys.Script());
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(DumpSet(t.Dir(), "NEU"), " Erste Karte\n  Text\n");
+}
+
 TEST(CardDeletion, TheLastCardInTitleOrderShowsTheFirstAfterwards) {
   Outcome o = Play(kThree, Start().K({kAltS, 'T', kKeyEsc, kKeyDel, 'j'}));
   EXPECT_EQ(Title(o.screen), Padded("Apfel"));
