@@ -108,13 +108,14 @@ bool IsDigit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 
 void KeyDecoder::Clear() {
   length_ = 0;
-  outHead_ = outCount_ = 0;
+  out_.clear();
 }
 
 void KeyDecoder::Emit(const DecodedInput& in) {
-  if (outCount_ == out_.size()) return;  // nobody reads: drop
-  out_[(outHead_ + outCount_) % out_.size()] = in;
-  ++outCount_;
+  // Typed or pasted text is kept however long; only input that nobody
+  // reads for a long time is dropped.
+  if (out_.size() >= kMaxPending) return;
+  out_.push_back(in);
 }
 
 void KeyDecoder::EmitKey(std::uint8_t ch, std::uint8_t scanCode) {
@@ -124,10 +125,9 @@ void KeyDecoder::EmitKey(std::uint8_t ch, std::uint8_t scanCode) {
 }
 
 bool KeyDecoder::Next(DecodedInput& out) {
-  if (outCount_ == 0) return false;
-  out = out_[outHead_];
-  outHead_ = (outHead_ + 1) % out_.size();
-  --outCount_;
+  if (out_.empty()) return false;
+  out = out_.front();
+  out_.pop_front();
   return true;
 }
 

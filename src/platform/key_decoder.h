@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -37,6 +38,8 @@ std::uint8_t AltScan(char c);
 
 class KeyDecoder {
  public:
+  // Decoded inputs kept until they are read.
+  static constexpr std::size_t kMaxPending = 4096;
   // Feeds one byte; complete inputs become available through Next.
   void Feed(std::uint8_t byte);
   void Feed(std::string_view bytes) {
@@ -60,8 +63,7 @@ class KeyDecoder {
 
   std::array<std::uint8_t, 32> buf_{};
   std::size_t length_ = 0;
-  std::array<DecodedInput, 64> out_{};
-  std::size_t outHead_ = 0, outCount_ = 0;
+  std::deque<DecodedInput> out_;
 };
 
 }  // namespace platform

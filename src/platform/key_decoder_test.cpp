@@ -128,6 +128,14 @@ TEST(KeyDecoder, KeysTypedQuicklyStayApart) {
   EXPECT_EQ(Decode("\x1b["), (std::vector<int>{27, '['}));
 }
 
+TEST(KeyDecoder, PastedTextLosesNoKey) {
+  std::string pasted;
+  for (int i = 0; i < 300; ++i) pasted += static_cast<char>('a' + i % 26);
+  std::vector<int> codes = Decode(pasted);
+  ASSERT_EQ(codes.size(), pasted.size());
+  EXPECT_EQ(codes.back(), pasted.back());
+}
+
 TEST(KeyDecoder, MouseReports) {
   KeyDecoder d;
   DecodedInput in;

@@ -282,7 +282,7 @@ class TerminalInput final : public InputSource {
     while (decoder_.Next(in)) {
       switch (in.kind) {
         case DecodedInput::Kind::Key:
-          if (keys_.size() < 64) keys_.push_back(in.key);
+          if (keys_.size() < KeyDecoder::kMaxPending) keys_.push_back(in.key);
           break;
         case DecodedInput::Kind::MouseDown:
           buttons_ |= static_cast<int>(in.button);
