@@ -66,7 +66,7 @@ void MakeCards(const kartei_test::Scenario& s, const std::string& base, const st
 std::vector<CardSpec> Numbered(const std::string& prefix, int first, int count) {
   std::vector<CardSpec> cards;
   for (int i = first; i < first + count; ++i) {
-    char n[8];
+    char n[16];
     std::snprintf(n, sizeof n, "%02d", i);
     cards.push_back({prefix + n, {"Inhalt von " + prefix + n}});
   }
