@@ -131,6 +131,7 @@ void EditCardParts(Card& card, std::initializer_list<int> parts) {
         EditMark(card);
         break;
       case kPartContent:
+        editor::SetEditorFrameColours(g_cardWindow.fore, g_cardWindow.back);
         editor::EditText(card.Lines);
         // Leaving the editor (Esc included) never ends the list.
         ui::FieldExitCode = ui::kExitDone;
