@@ -101,9 +101,11 @@ Scenario::Scenario() {
 Scenario::~Scenario() {
   std::error_code ec;
   std::filesystem::remove_all(dir_, ec);
+  std::filesystem::remove_all(SnapshotDir(), ec);
 }
 
 void Scenario::MakeCardFile(const std::string& base, const std::vector<std::string>& titles) const {
+  SettleFiles();
   InChild(dir_, [&](int fd) {
     StartStorageEngine();
     CardStore store;
@@ -121,6 +123,7 @@ void Scenario::MakeCardFile(const std::string& base, const std::vector<std::stri
 }
 
 void Scenario::WriteFile(const std::string& name, const std::string& bytes) const {
+  SettleFiles();
   std::ofstream(Path(name), std::ios::binary) << bytes;
 }
 
@@ -141,9 +144,23 @@ RunResult Scenario::Run(std::vector<std::string> args, std::initializer_list<int
   }, options);
 }
 
+namespace fs = std::filesystem;
+
+std::string Scenario::SnapshotDir() const { return dir_ + ".before"; }
+
+void Scenario::SettleFiles() const {
+  if (!restorePending_) return;
+  restorePending_ = false;
+  for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+  fs::copy(SnapshotDir(), dir_, fs::copy_options::recursive);
+}
+
 RunResult Scenario::Run(std::vector<std::string> args,
                         const std::function<void(platform::ScriptedInput&)>& script,
                         const RunOptions& options) const {
+  SettleFiles();
+  fs::remove_all(SnapshotDir());
+  fs::copy(dir_, SnapshotDir(), fs::copy_options::recursive);
   Report rep = InChild(dir_, [&](int fd) {
     static int tones = 0, bells = 0;
     auto input = std::make_shared<platform::ScriptedInput>();
@@ -174,6 +191,10 @@ RunResult Scenario::Run(std::vector<std::string> args,
   RunResult r;
   r.exitCode = rep.exitCode;
   r.scriptRanDry = rep.exitCode == platform::kScriptExhaustedExitCode;
+  // A run stopped where it waits for a key did not end: its half-written
+  // files can be looked at, but the next run starts from the files as they
+  // were before it.
+  restorePending_ = r.scriptRanDry;
   r.errorTones = rep.errorTones;
   r.bells = rep.bells;
   r.cells = rep.cells;

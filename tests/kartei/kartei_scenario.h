@@ -1,7 +1,10 @@
 // Whole kartei runs for scenario tests: each run is a child process in its
 // own scratch directory, on the headless display with a key script.  When the
 // script runs dry the program is stopped where it waits, and the screen as
-// the user saw it then comes back with the exit code and the tones.
+// the user saw it then comes back with the exit code and the tones.  Such a
+// run did not end: its files can be looked at, but the next run (or file
+// written by the test) starts from the files as they were before it.  Runs
+// that end (Alt+X, a halt) leave their files for the next run.
 //
 //   Scenario s;
 //   auto r = s.Run({}, {kEnter, kEnter});   // past the two start windows
@@ -61,7 +64,12 @@ class Scenario {
                 const RunOptions& options = {}) const;
 
  private:
+  std::string SnapshotDir() const;
+  // Puts back the files of before a run that was stopped while waiting.
+  void SettleFiles() const;
+
   std::string dir_;
+  mutable bool restorePending_ = false;
 };
 
 }  // namespace kartei_test

@@ -137,6 +137,13 @@ TEST_F(Marking, DeleteMarkedWithEveryCardMarkedAsksForAFirstCard) {
   r = s.Run({"KASTEN"}, Keys(keys)({'J'}).Later());
   EXPECT_TRUE(OnScreen(r, "A C H T U N G !"));
   EXPECT_TRUE(OnScreen(r, "In der Kartei \"KASTEN\" ist keine Karte"));
+  // The first card entered afterwards is the only card; no mark is left.
+  Keys firstCard = Keys(keys)({'J'}).Later()({kKeyEnter}).Later().Text("Neu")({kKeyEnter}).Later()({kKeyEsc});
+  r = s.Run({"KASTEN"}, Keys(firstCard).Later());
+  EXPECT_EQ(Title(r), "Neu    ") << Screen(r);
+  EXPECT_EQ(Counter(r), " 1/0       ");
+  r = s.Run({"KASTEN"}, Keys(firstCard).Later().Exit());
+  EXPECT_EQ(MarksOnDisk(s, "KASTEN"), Marks{});
 }
 
 }  // namespace
