@@ -77,17 +77,32 @@ int MessageWindow::Width() const {
 
 void MessageWindow::Show(std::string_view text) {
   if (!text.empty()) SetLine(0, text);
-  const int w = Width(), h = Height(), r = ScreenRows();
+  int w = Width(), h = Height();
+  const int r = ScreenRows();
   const int half = w / 2;
-  const int wx1 = 39 - half;
-  const int wx2 = (w % 2 == 1) ? half + 41 : half + 40;
-  const int wy1 = (r + 1) / 2 - (h + 2) / 2;
-  const int wy2 = wy1 + h + 1;
+  int wx1 = 39 - half;
+  int wx2 = (w % 2 == 1) ? half + 41 : half + 40;
+  int wy1 = (r + 1) / 2 - (h + 2) / 2;
+  int wy2 = wy1 + h + 1;
+  // Too wide or too tall for the screen: the window takes the whole width or
+  // height instead of losing its frame (and text) past the edge.
+  if (wx1 < 1 || wx2 > platform::kScreenCols) {
+    wx1 = 1;
+    wx2 = platform::kScreenCols;
+    w = wx2 - wx1 - 1;
+  }
+  if (wy1 < 1 || wy2 > r) {
+    wy1 = 1;
+    wy2 = r;
+    h = wy2 - wy1 - 1;
+  }
   cursorWasOn = CursorVisible();
   MouseHide();
   CursorOff();
   Open(wx1, wy1, wx2, wy2, fg, bg, style, title, true, shadow);
-  for (int i = 0; i < LineCount(); ++i) {
+  // Rows under the text that the window keeps (the OK button's).
+  const int shownLines = std::min(LineCount(), h - (Height() - LineCount()));
+  for (int i = 0; i < shownLines; ++i) {
     const std::string& line = lines[static_cast<std::size_t>(i)];
     if (line[0] == ';') continue;
     int row = wy1 + 1 + i;
@@ -104,7 +119,7 @@ void MessageWindow::Hide() {
 }
 
 void OkWindow::DrawButton() {
-  const int w = Width();
+  const int w = x2 - x1 - 1;  // the inside: Width(), unless cut to the screen
   WriteAt(x1 + w / 2 - 1, y2 - 1, 0, 7, " OK ");
 }
 

@@ -73,6 +73,45 @@ TEST_F(MessageWindowTest, PreparedLinesSpacersAndReplacement) {
   EXPECT_EQ(MsgBox.lines[0].size(), 78u);
 }
 
+TEST_F(MessageWindowTest, WindowsTooBigForTheScreenKeepTheirFrameOnIt) {
+  struct Case {
+    int lineLength, lines;
+    int x1, x2, y1, y2;
+  } cases[] = {
+      {75, 1, 1, 79, 12, 14},   // 77 wide: the widest that fits as placed
+      {76, 1, 1, 80, 12, 14},   // 78 wide would start in column 0
+      {78, 1, 1, 80, 12, 14},   // the longest line, margins dropped
+      {10, 23, 33, 46, 1, 25},  // 23 rows: the tallest that fits
+      {10, 24, 33, 46, 1, 25},  // 24 rows would start in row 0
+  };
+  for (const Case& c : cases) {
+    for (int i = 0; i < c.lines; ++i)
+      MsgBox.SetLine(i, std::string(static_cast<std::size_t>(c.lineLength), static_cast<char>('a' + i)));
+    MsgBox.Show("");
+    EXPECT_EQ(MsgBox.x1, c.x1) << c.lineLength << "x" << c.lines;
+    EXPECT_EQ(MsgBox.x2, c.x2) << c.lineLength << "x" << c.lines;
+    EXPECT_EQ(MsgBox.y1, c.y1) << c.lineLength << "x" << c.lines;
+    EXPECT_EQ(MsgBox.y2, c.y2) << c.lineLength << "x" << c.lines;
+    EXPECT_EQ(CellChar(c.x1, c.y1), 0xDA);  // both corners on the screen
+    EXPECT_EQ(CellChar(c.x2, c.y2), 0xD9);
+    // The first line whole inside the frame (centred: one blank before it
+    // unless it fills the inside).
+    const std::string first(static_cast<std::size_t>(c.lineLength), 'a');
+    EXPECT_EQ(ReadScreenText(c.x1 + 1, c.y1 + 1, c.x2 - c.x1 - 1).find(first), c.lineLength == 78 ? 0u : 1u);
+    MsgBox.Hide();
+  }
+  // An OK box of 24 lines keeps its button row inside the frame.
+  for (int i = 0; i < 24; ++i) OkBox.SetLine(i, "Zeile");
+  OkBox.Show("");
+  OkBox.DrawButton();
+  EXPECT_EQ(OkBox.y1, 1);
+  EXPECT_EQ(OkBox.y2, 25);
+  EXPECT_EQ(CellsText(OkBox.x1 + 2, 24, 4), " OK ");
+  EXPECT_EQ(CellsText(OkBox.x1 + 1, 22, 7), " Zeile ");  // line 21, the last that fits
+  EXPECT_EQ(CellsText(OkBox.x1 + 1, 23, 7), "       ");  // the blank row above the button
+  OkBox.Hide();
+}
+
 TEST_F(MessageWindowTest, LeftAlignedLinesStartAfterTheMargin) {
   MsgBox.centred = false;
   MsgBox.margin = 2;
