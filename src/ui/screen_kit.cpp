@@ -27,12 +27,14 @@ bool Clip(int& x1, int& y1, int& x2, int& y2) {
   return x1 <= x2 && y1 <= y2;
 }
 
-void PutText(int col, int row, std::string_view text, int lastCol, const std::uint8_t* colour) {
+void PutText(int col, int row, std::string_view text, int firstCol, int lastCol,
+             const std::uint8_t* colour) {
   if (row < 1 || row > g_screen.rows) return;
+  firstCol = std::max(firstCol, 1);
   lastCol = std::min(lastCol, kScreenCols);
   for (char c : text) {
     if (col > lastCol) break;
-    if (col >= 1) {
+    if (col >= firstCol) {
       Cell& cell = g_screen.At(col, row);
       cell.ch = static_cast<std::uint8_t>(c);
       if (colour) cell.attr = *colour;
@@ -123,30 +125,30 @@ std::uint8_t Colour(int fg, int bg) { return static_cast<std::uint8_t>(fg + 16 *
 
 void WriteAt(int col, int row, int fg, int bg, std::string_view text) {
   std::uint8_t colour = Colour(fg, bg);
-  PutText(col, row, text, kScreenCols, &colour);
+  PutText(col, row, text, 1, kScreenCols, &colour);
 }
 
 void WriteAttrAt(int col, int row, std::uint8_t colour, std::string_view text) {
-  PutText(col, row, text, kScreenCols, &colour);
+  PutText(col, row, text, 1, kScreenCols, &colour);
 }
 
 void WriteCharsAt(int col, int row, std::string_view text) {
-  PutText(col, row, text, kScreenCols, nullptr);
+  PutText(col, row, text, 1, kScreenCols, nullptr);
 }
 
 void WriteInWindow(int col, int row, int fg, int bg, std::string_view text) {
   const TextWindow& w = g_screenKit.textWindow;
   int r = w.y1 + row - 1;
-  if (r > w.y2) return;
+  if (r < w.y1 || r > w.y2) return;
   std::uint8_t colour = Colour(fg, bg);
-  PutText(w.x1 + col - 1, r, text, w.x2, &colour);
+  PutText(w.x1 + col - 1, r, text, w.x1, w.x2, &colour);
 }
 
 void WriteCharsInWindow(int col, int row, std::string_view text) {
   const TextWindow& w = g_screenKit.textWindow;
   int r = w.y1 + row - 1;
-  if (r > w.y2) return;
-  PutText(w.x1 + col - 1, r, text, w.x2, nullptr);
+  if (r < w.y1 || r > w.y2) return;
+  PutText(w.x1 + col - 1, r, text, w.x1, w.x2, nullptr);
 }
 
 void WriteCentred(int col1, int col2, int row, int fg, int bg, std::string_view text) {

@@ -93,6 +93,13 @@ TEST_F(ScreenKitTest, WindowsStackAndRestoreEverything) {
   EXPECT_EQ(OpenWindowCount(), 2);
   WriteInWindow(45, 1, 0, 7, "abc");  // cut at the text window's right edge
   EXPECT_EQ(CellsText(59, 9, 2), " │");
+  // ... and at its left and top edges: the frame stays whole.
+  WriteInWindow(-1, 1, 0, 7, "xyz");
+  EXPECT_EQ(CellsText(20, 9, 3), "│z ");
+  WriteCharsInWindow(1, 0, "oben");
+  WriteCharsInWindow(0, 2, "links");
+  EXPECT_EQ(CellsText(20, 8, 5), "┌────");
+  EXPECT_EQ(CellsText(20, 10, 5), "│inks");
   CloseWindow();
   EXPECT_EQ(CurrentTextWindow().x1, 11);
   EXPECT_EQ(ReadScreenText(11, 6, 5), "innen");
