@@ -1,5 +1,6 @@
 #include "shell/commands.h"
 
+#include "accessories/screen_saver.h"
 #include "browse/card_commands.h"
 #include "browse/card_view.h"
 #include "browse/marking.h"
@@ -13,8 +14,11 @@
 #include "shell/menu_tree.h"
 #include "shell/settings.h"
 #include "ui/dialogs.h"
+#include "ui/field_exit_code.h"
 #include "ui/key_codes.h"
+#include "ui/prompt_dialogs.h"
 #include "ui/screen_kit.h"
+#include "ui/text_helpers.h"
 
 namespace shell {
 namespace {
@@ -27,7 +31,30 @@ bool HaveMarks() {
 }
 
 void RunFileCommand(int item) {
-  if (item == 9) ExitRequested = true;
+  switch (item) {
+    case 8:
+      accessories::ScreenSaver();
+      break;
+    case 9:
+      ExitRequested = true;
+      break;
+    default:
+      break;
+  }
+}
+
+// "Kartengröße": dynamic printing (0) unless the user says "Nein" and types
+// a size of at least 18 lines.
+void AskCardSize(Profile& p) {
+  int answer = ui::AskChoice("Soll der Kartendruck dynamisch erfolgen?");
+  if (answer != ui::ChoiceWindow::kNo || ui::FieldExitCode != ui::kExitDone) {
+    p.CardSize = 0;
+    return;
+  }
+  std::string value = std::to_string(p.CardSize);
+  ui::AskText("Neue Kartengröße?"_cp, "999", value);
+  long size = ui::TextNumber(ui::StripChar(value, 'B', ' '));
+  p.CardSize = size < 18 ? 0 : static_cast<std::uint16_t>(size);
 }
 
 // "als kartei Schreiben" (item 7) belongs to the card file commands.
@@ -159,6 +186,9 @@ void RunSetupCommand(int item) {
       break;
     case 10:
       p.FlushAfterWrite = !p.FlushAfterWrite;
+      break;
+    case 13:
+      AskCardSize(p);
       break;
     case 14:
       ShowInfoWindow();

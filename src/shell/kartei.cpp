@@ -88,6 +88,7 @@ void MainLoop() {
     RefreshFormEntries();
     LoadMenuDefinition(MenuDefinition());
     DrawMenuBar(true);
+    RedrawPullDownItems();
     bool exitFlag = false;
     RunMenu(MenuDefinition(), exitFlag);
     if (!ExitRequested) RunCommand(g_menuBar.CurrentMenu, g_menuBar.CurrentItem);

@@ -28,7 +28,7 @@ MenuEntry& Current() { return S().menus[static_cast<std::size_t>(S().CurrentMenu
 int TitleLength(int m) { return static_cast<int>(S().menus[static_cast<std::size_t>(m)].title.size()); }
 
 int TitleColumn(int m) {
-  int col = S().barCol + 1 + (m - 1) * S().gap;
+  int col = S().barCol + 1 + m * S().gap;
   for (int k = 1; k < m; ++k) col += TitleLength(k);
   return col;
 }
@@ -309,11 +309,30 @@ void OpenPullDown() {
   int y2 = y1 + e.itemCount + 1;
   ui::OpenWindow(x1, y1, x2, y2, s.colours.frameFore, s.colours.normalBack, s.frameStyle, "", true, s.shadow);
   s.PullDownHidden = false;
+  s.drawnWidth = e.width;
+  s.drawnItems = e.itemCount;
   for (int i = 1; i <= e.itemCount; ++i) DrawItem(i, false);
   int item = e.remembered;
   if (item < 1 || item > e.itemCount) item = 1;
   s.CurrentItem = item;
   DrawItem(item, true);
+}
+
+void RedrawPullDownItems() {
+  MenuBarState& s = S();
+  if (!PullDownOnScreen()) return;
+  MenuEntry& e = Current();
+  if (e.itemCount == 0) return;
+  int item = s.CurrentItem < 1 || s.CurrentItem > e.itemCount ? 1 : s.CurrentItem;
+  if (e.width != s.drawnWidth || e.itemCount != s.drawnItems) {
+    ui::CloseWindow();
+    e.remembered = item;
+    s.PullDownHidden = true;
+    OpenPullDown();
+    return;
+  }
+  for (int i = 1; i <= e.itemCount; ++i) DrawItem(i, i == item);
+  s.CurrentItem = item;
 }
 
 void ClosePullDown() {

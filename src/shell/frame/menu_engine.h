@@ -63,6 +63,8 @@ struct MenuBarState {
   bool RunFinished = false;
   bool hiddenByCall = false;   // HidePullDown took it off the screen
   int lastDrawnMenu = 0;
+  int drawnWidth = 0;          // size of the pull-down on screen
+  int drawnItems = 0;
   bool clearTable = false;
 };
 extern MenuBarState g_menuBar;
@@ -89,6 +91,9 @@ void RunMenu(std::span<const std::string> definition, bool& exitFlag);
 
 void OpenPullDown();
 void ClosePullDown();
+// After the definition was loaded again: the pull-down on screen shows the
+// current item texts (in place, or reopened when its width changed).
+void RedrawPullDownItems();
 // Takes the pull-down off the screen if it is there; ShowPullDownAgain brings
 // back only what HidePullDown took away.
 void HidePullDown();
