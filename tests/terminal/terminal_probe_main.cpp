@@ -1,7 +1,10 @@
 // A small program on the real terminal back end: draws a window and writes
 // every key code it reads to a log file (one line "code typed"), until "Q".
+// "1", "2" and "3" set the line, half and block cursor; "A" aborts, "H"
+// halts, "X" calls exit (ways to end without the normal path).
 //   terminal_probe <logfile>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -39,6 +42,15 @@ int main(int argc, char** argv) {
     std::fflush(log);
     ui::WriteInWindow(9, 2, 15, 6, ui::JustifyLeft(ui::NumberText(code), 6));
     if (code == 'Q') break;
+    switch (code) {
+      case '1': ui::CursorLine(); break;
+      case '2': ui::CursorHalf(); break;
+      case '3': ui::CursorBlock(); break;
+      case 'A': std::abort();
+      case 'H': platform::Halt(0);
+      case 'X': std::exit(0);
+      default: break;
+    }
   }
   platform::terminal::StopTerminal();
   std::fprintf(log, "end\n");

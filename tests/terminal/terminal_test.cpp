@@ -137,4 +137,84 @@ TEST_F(ProbeInTmux, SmallWindowAsksForMoreRoomAndRedrawsAfterwards) {
   })) << Screen();
 }
 
+// However the probe ends, the shell gets its terminal back: the normal
+// screen, the cursor, no mouse reports and the tty modes from before.
+class ProbeEnds : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    if (!zm_test::HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    static int counter = 0;
+    dir_ = ::testing::TempDir() + "zm-term-end-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    zm_test::Shell("rm -rf " + Quote(dir_) + " && mkdir -p " + Quote(dir_));
+    tmux_ = std::make_unique<zm_test::TmuxSession>(
+        "stty -g > before; " + Quote(ZM_TERMINAL_PROBE) + " log; stty -g > after; echo ENDE; sleep 60", dir_);
+    ASSERT_TRUE(WaitUntil([&] { return tmux_->Screen().find("Bereit") != std::string::npos; }))
+        << tmux_->Screen();
+  }
+  void TearDown() override {
+    tmux_.reset();
+    if (!dir_.empty()) zm_test::Shell("rm -rf " + Quote(dir_));
+  }
+  int ProbePid() {
+    std::string log = zm_test::ReadTextFile(dir_ + "/log");
+    return log.rfind("pid ", 0) == 0 ? std::atoi(log.c_str() + 4) : 0;
+  }
+  void ExpectTheShellsTerminal(const char* how) {
+    ASSERT_TRUE(tmux_->WaitFor("ENDE")) << how << ":\n" << tmux_->Screen();
+    EXPECT_EQ(tmux_->Run("display-message -p -t main "
+                         "'#{alternate_on} #{cursor_flag} #{mouse_standard_flag} #{mouse_sgr_flag}'"),
+              "0 1 0 0\n")
+        << how;
+    EXPECT_EQ(tmux_->Screen().find("Bereit"), std::string::npos) << how << ":\n" << tmux_->Screen();
+    EXPECT_EQ(zm_test::ReadTextFile(dir_ + "/after"), zm_test::ReadTextFile(dir_ + "/before")) << how;
+  }
+
+  std::string dir_;
+  std::unique_ptr<zm_test::TmuxSession> tmux_;
+};
+
+// A key of the probe ("Q" its own end, "H" the halt, "X" exit, "A" abort) or
+// a signal sent from outside.
+TEST_P(ProbeEnds, GivesTheTerminalBack) {
+  const std::string how = GetParam();
+  if (how.size() == 1) {
+    tmux_->Keys(how);
+  } else {
+    const int pid = ProbePid();
+    ASSERT_GT(pid, 0);
+    zm_test::Shell("kill -" + how + " " + std::to_string(pid));
+  }
+  ExpectTheShellsTerminal(how.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, ProbeEnds,
+                         ::testing::Values("Q", "H", "X", "A", "TERM", "INT", "HUP", "QUIT"));
+
+// The cursor shapes as the terminal's cursor styles: underline, bar, block.
+TEST_F(ProbeInTmux, CursorShapesBecomeCursorStyles) {
+  const std::string out = log_ + ".out";
+  std::remove(out.c_str());
+  Tmux("pipe-pane -o -t main " + Quote("cat >> " + Quote(out)));
+  const struct {
+    const char* key;
+    const char* style;
+  } cases[] = {{"3", "\x1b[1 q"}, {"2", "\x1b[5 q"}, {"1", "\x1b[3 q"}};
+  std::size_t expected = 0;
+  for (const auto& c : cases) {
+    Tmux(std::string("send-keys -t main ") + c.key);
+    ++expected;
+    ASSERT_TRUE(WaitUntil([&] { return Codes().size() >= expected; }));
+    // Another key, so the shape is shown while the probe waits again.
+    Tmux("send-keys -t main a");
+    ++expected;
+    ASSERT_TRUE(WaitUntil([&] { return zm_test::ReadTextFile(out).find(c.style) != std::string::npos; }, 3000))
+        << "key " << c.key;
+  }
+  Tmux("send-keys -t main Q");
+  ASSERT_TRUE(WaitUntil([&] { return LogText().find("end") != std::string::npos; }));
+  // The user's own cursor style comes back.
+  EXPECT_TRUE(WaitUntil([&] { return zm_test::ReadTextFile(out).find("\x1b[2 q") != std::string::npos; }, 3000));
+  std::remove(out.c_str());
+}
+
 }  // namespace

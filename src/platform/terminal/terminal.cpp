@@ -5,14 +5,17 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/clock.h"
@@ -40,6 +43,25 @@ constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
 
 enum class ColourMode { Full, Eight, Mono };
 
+// Signals that end the program without passing through the halt: the
+// terminal is put back first, then the handler that was there before runs
+// (the default action, ncurses' own clean-up, a sanitizer's report).  A
+// handler installed later (the shell's hang-up handling) replaces this one.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kEndSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+constexpr int kSignalSlots = 65;
+
+// Bytes that give the terminal back: written from a signal handler, so they
+// are prepared when the terminal is taken.
+struct RestoreBytes {
+  std::array<char, 256> bytes{};
+  std::size_t length = 0;
+  void Add(const char* s) {
+    if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return;
+    for (; *s && length < bytes.size(); ++s) bytes[length++] = *s;
+  }
+};
+
 struct TerminalState {
   bool active = false;
   SCREEN* screen = nullptr;
@@ -52,6 +74,19 @@ struct TerminalState {
   ScreenGrid shown;
   bool shownValid = false;
   bool tooSmall = false;
+  // Cursor shapes (DECSCUSR) where the terminal has them; the last one sent.
+  std::string cursorLine, cursorHalf, cursorBlock, cursorReset;
+  CursorShape sentShape = CursorShape::Off;
+  bool shapeSent = false;
+  // For a signal that ends the program: the tty modes from before and the
+  // bytes that leave the alternate screen.
+  termios savedModes{};
+  bool haveSavedModes = false;
+  RestoreBytes restore;
+  volatile sig_atomic_t restorePending = 0;
+  struct sigaction oldActions[kSignalSlots] {};
+  bool caught[kSignalSlots] = {};
+  bool atExitSet = false;
 };
 TerminalState g_term;
 
@@ -62,6 +97,97 @@ void WriteRaw(std::string_view s) {
     if (n <= 0) return;
     s.remove_prefix(static_cast<std::size_t>(n));
   }
+}
+
+// Runs in a signal handler: only async-signal-safe calls.
+void RestoreFromSignal() {
+  if (!g_term.restorePending) return;
+  g_term.restorePending = 0;
+  std::size_t done = 0;
+  while (done < g_term.restore.length) {
+    ssize_t n = ::write(STDOUT_FILENO, g_term.restore.bytes.data() + done, g_term.restore.length - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  if (g_term.haveSavedModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_term.savedModes);
+  ::fcntl(STDIN_FILENO, F_SETFL, ::fcntl(STDIN_FILENO, F_GETFL) & ~O_NONBLOCK);
+}
+
+bool IsFault(int sig) {
+  for (int f : kFaultSignals)
+    if (f == sig) return true;
+  return false;
+}
+
+void OnEndingSignal(int sig, siginfo_t* info, void* context) {
+  const int saved = errno;
+  RestoreFromSignal();
+  const struct sigaction& old = g_term.oldActions[sig];
+  if ((old.sa_flags & SA_SIGINFO) && old.sa_sigaction) {
+    old.sa_sigaction(sig, info, context);
+  } else if (old.sa_handler != SIG_DFL && old.sa_handler != SIG_IGN && !(old.sa_flags & SA_SIGINFO)) {
+    old.sa_handler(sig);
+  } else if (old.sa_handler == SIG_DFL) {
+    ::signal(sig, SIG_DFL);
+    // A fault happens again when the handler returns; anything else is sent
+    // again, now with the default action.
+    if (!IsFault(sig)) ::raise(sig);
+  }
+  errno = saved;
+}
+
+void CatchEndingSignals() {
+  struct sigaction sa {};
+  sa.sa_sigaction = OnEndingSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_SIGINFO;
+  auto install = [&](int sig) {
+    struct sigaction current {};
+    if (sigaction(sig, nullptr, &current) != 0) return;
+    if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) return;
+    if (sigaction(sig, &sa, &g_term.oldActions[sig]) == 0) g_term.caught[sig] = true;
+  };
+  for (int sig : kFaultSignals) install(sig);
+  for (int sig : kEndSignals) install(sig);
+}
+
+void ReleaseEndingSignals() {
+  for (int sig = 1; sig < kSignalSlots; ++sig) {
+    if (!g_term.caught[sig]) continue;
+    struct sigaction current {};
+    // Someone else took the signal after us (the shell's hang-up handling):
+    // leave theirs in place.
+    if (sigaction(sig, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) &&
+        current.sa_sigaction == OnEndingSignal)
+      sigaction(sig, &g_term.oldActions[sig], nullptr);
+    g_term.caught[sig] = false;
+  }
+}
+
+// The bytes that give the terminal back after a signal.
+void PrepareRestoreBytes() {
+  g_term.restore = RestoreBytes{};
+  if (g_term.mouse) g_term.restore.Add(std::string(kMouseOff).c_str());
+  g_term.restore.Add(g_term.cursorReset.c_str());
+  g_term.restore.Add(TerminalString("sgr0").c_str());
+  g_term.restore.Add(TerminalString("cnorm").c_str());
+  g_term.restore.Add(TerminalString("rmcup").c_str());
+}
+
+void SendCursorShape(CursorShape shape) {
+  if (g_term.shapeSent && g_term.sentShape == shape) return;
+  const std::string* bytes = nullptr;
+  switch (shape) {
+    case CursorShape::Off: return;
+    case CursorShape::Line: bytes = &g_term.cursorLine; break;
+    case CursorShape::Half: bytes = &g_term.cursorHalf; break;
+    case CursorShape::Block: bytes = &g_term.cursorBlock; break;
+  }
+  if (bytes->empty()) return;
+  WriteRaw(*bytes);
+  g_term.sentShape = shape;
+  g_term.shapeSent = true;
 }
 
 void OnWinch(int) {
@@ -156,14 +282,17 @@ class TerminalDisplay final : public Display {
           PutCell(c, r, grid.At(c, r), grid.brightBackground);
     g_term.shown = grid;
     g_term.shownValid = true;
+    const bool styled = !g_term.cursorLine.empty();
     switch (grid.cursorShape) {
       case CursorShape::Off: curs_set(0); break;
       case CursorShape::Line: curs_set(1); break;
       case CursorShape::Half:
-      case CursorShape::Block: curs_set(2); break;
+      case CursorShape::Block: curs_set(styled ? 1 : 2); break;
     }
     move(grid.cursorRow - 1, grid.cursorCol - 1);
     refresh();
+    // After refresh: ncurses has written all it holds, the style goes after.
+    SendCursorShape(grid.cursorShape);
   }
   int DisplayType() const override { return g_term.mode == ColourMode::Mono ? 0 : 4; }
   int MaxRows() const override { return LINES; }
@@ -324,6 +453,7 @@ bool StartTerminal(std::string& reason) {
     return false;
   }
   std::setlocale(LC_CTYPE, "");
+  g_term.haveSavedModes = ::tcgetattr(STDIN_FILENO, &g_term.savedModes) == 0;
   g_term.screen = newterm(nullptr, stdout, stdin);
   if (!g_term.screen) {
     reason = "the terminal type is unknown";
@@ -355,11 +485,28 @@ bool StartTerminal(std::string& reason) {
   }
 
   g_term.mouse = TerminalHasMouse();
+  // Cursor shapes: underline for the normal cursor, a bar for the half
+  // cursor, a block for the block cursor; "Se" puts the user's back.
+  const std::string ss = TerminalString("Ss");
+  g_term.cursorLine = TerminalStringWith(ss, 3);
+  g_term.cursorHalf = TerminalStringWith(ss, 5);
+  g_term.cursorBlock = TerminalStringWith(ss, 1);
+  g_term.cursorReset = ss.empty() ? std::string() : TerminalString("Se");
+  if (g_term.cursorReset.empty() && !ss.empty()) g_term.cursorReset = TerminalStringWith(ss, 0);
+  g_term.shapeSent = false;
   refresh();
   if (g_term.mouse) WriteRaw(kMouseOn);
   g_term.active = true;
   g_term.shownValid = false;
   g_term.tooSmall = false;
+  PrepareRestoreBytes();
+  g_term.restorePending = 1;
+  CatchEndingSignals();
+  if (!g_term.atExitSet) {
+    // A path that leaves through exit() and not through the halt.
+    std::atexit([] { StopTerminal(); });
+    g_term.atExitSet = true;
+  }
 
   SetDisplay(std::make_shared<TerminalDisplay>());
   SetInput(std::make_shared<TerminalInput>());
@@ -371,7 +518,10 @@ bool StartTerminal(std::string& reason) {
 void StopTerminal() {
   if (!g_term.active) return;
   g_term.active = false;
+  g_term.restorePending = 0;
+  ReleaseEndingSignals();
   if (g_term.mouse) WriteRaw(kMouseOff);
+  if (!g_term.cursorReset.empty()) WriteRaw(g_term.cursorReset);
   curs_set(1);
   endwin();
   delscreen(g_term.screen);

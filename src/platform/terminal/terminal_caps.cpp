@@ -20,4 +20,16 @@ bool TerminalHasMouse() {
   return false;
 }
 
+std::string TerminalString(const char* name) {
+  const char* s = tigetstr(const_cast<char*>(name));
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+  return s;
+}
+
+std::string TerminalStringWith(const std::string& capability, int parameter) {
+  if (capability.empty()) return {};
+  const char* s = tiparm(capability.c_str(), parameter);
+  return s ? std::string(s) : std::string();
+}
+
 }  // namespace platform::terminal
