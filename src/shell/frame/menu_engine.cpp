@@ -141,8 +141,12 @@ int ItemWithHotLetter(int letter) {
   return 0;
 }
 
+// A hot letter picks the item at once: its help line replaces that of the
+// item highlighted before, so the command does not run under a wrong one.
 void FinishWith(int item) {
+  bool changed = item != S().CurrentItem;
   SetItem(item);
+  if (changed && S().itemChanged) S().itemChanged(S().CurrentMenu, item);
   S().RunFinished = true;
 }
 

@@ -180,10 +180,13 @@ TEST_F(MenuEngine, MenuKeysOnTheBarAndInThePullDown) {
 }
 
 TEST_F(MenuEngine, HotLetterInAnOpenPullDownEndsTheRun) {
+  std::pair<int, int> lastShown;
+  g_menuBar.itemChanged = [&](int m, int i) { lastShown = {m, i}; };
   PushKeys({'z', 'y'});
   EXPECT_EQ(Run(ThreeMenus()), -1);
   EXPECT_EQ(g_menuBar.CurrentMenu, 2);
   EXPECT_EQ(g_menuBar.CurrentItem, 2);
+  EXPECT_EQ(lastShown, std::make_pair(2, 2));  // the chosen item's help, not Xaver's
   // A letter without an item does nothing; the next Enter takes the item.
   PushKeys({'q', ui::kKeyEnter});
   EXPECT_EQ(Run(ThreeMenus()), -1);
