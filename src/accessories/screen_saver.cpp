@@ -1,8 +1,11 @@
 #include "accessories/screen_saver.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "accessories/time_of_day.h"
+#include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/idle_timers.h"
 #include "platform/key_input.h"
@@ -36,18 +39,30 @@ void ScreenSaver() {
   s.heartCol = col;
   s.heartRow = row;
   const std::string blanks(23, ' ');
+  // The heart moves with a chance of 1 in heartChance on each pass of
+  // passMs.  Rather than waking for every pass, the number of passes up to
+  // the next move is drawn at once (the same odds), and the saver sleeps
+  // until then or the next second, when the note may change.
+  std::geometric_distribution<int> passesBeforeMove(1.0 / std::max(1, s.heartChance));
+  auto nextMove = [&] {
+    return platform::NowMs() + static_cast<std::int64_t>(passesBeforeMove(s.random) + 1) * s.passMs;
+  };
+  std::int64_t heartMovesAt = nextMove();
   while (!ui::KeyOrClickWaiting()) {
     std::string now = TimeOfDayText();
     bool odd = ((now[6] - '0') % 2) == 1;
     ui::WriteAt(kNoteCol, 1, 7, 0, odd ? "Anwendung noch aktiv..."_cp : std::string_view(blanks));
-    if (std::uniform_int_distribution<int>(1, s.heartChance)(s.random) == 1) {
+    if (platform::NowMs() >= heartMovesAt) {
       ui::WriteAt(s.heartCol, s.heartRow, 7, 0, " ");
       s.heartCol = std::uniform_int_distribution<int>(1, 80)(s.random);
       s.heartRow = std::uniform_int_distribution<int>(1, rows)(s.random);
       ui::WriteAt(s.heartCol, s.heartRow, 7, 0, std::string_view(&kHeart, 1));
+      heartMovesAt = nextMove();
     }
     platform::FlushScreen();
-    platform::TheInput().Wait(s.passMs);
+    const int toNextSecond = 1000 - platform::TheClock().Now().hundredths * 10;
+    const std::int64_t toHeart = heartMovesAt - platform::NowMs();
+    platform::TheInput().Wait(static_cast<int>(std::clamp<std::int64_t>(std::min<std::int64_t>(toNextSecond, toHeart), 1, 1000)));
   }
 
   ui::FlushKeys();

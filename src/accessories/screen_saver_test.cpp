@@ -16,10 +16,8 @@ class ScreenSaverTest : public ui::testing::HeadlessScreen {
  protected:
   void SetUp() override {
     HeadlessScreen::SetUp();
-    g_screenSaver.running = false;
+    g_screenSaver = ScreenSaverState{};
     g_screenSaver.random.seed(7);
-    g_screenSaver.clockPause = nullptr;
-    g_screenSaver.clockResume = nullptr;
     InstallScreenSaver();
     ui::FillRect(1, 1, 80, 25, 176, 9, 1);
     ui::WriteAt(1, 1, 0, 7, "Menü"_cp);
@@ -101,6 +99,37 @@ TEST_F(ScreenSaverTest, TheHeartWanders) {
   ScreenSaver();
   EXPECT_GE(hearts, 2);  // one heart on screen at a time, on each pass
   EXPECT_EQ(CellChar(30, 12), 176);
+}
+
+TEST_F(ScreenSaverTest, WakesAboutOnceASecondAndTheHeartMovesAboutEveryTenSeconds) {
+  // Ten minutes of saver: a pass of 10 ms with a chance of 1 in 1000 moves
+  // the heart about 60 times; the screen is shown about once a second and
+  // on each move, not on every pass (60,000 of them).
+  keys->PushPause(600'000);
+  PushKeys({'x'});
+  ui::g_keyReader.IdleHook = nullptr;
+  struct Spy : platform::Display {
+    int shows = 0, moves = 0;
+    int col = 0, row = 0;
+    void Show(const platform::ScreenGrid& g) override {
+      ++shows;
+      for (int r = 1; r <= g.rows; ++r)
+        for (int c = 1; c <= 80; ++c)
+          if (g.At(c, r).ch == 3 && (c != col || r != row)) {
+            ++moves;
+            col = c;
+            row = r;
+          }
+    }
+    int DisplayType() const override { return 4; }
+  };
+  auto spy = std::make_shared<Spy>();
+  platform::SetDisplay(spy);
+  ScreenSaver();
+  EXPECT_GE(spy->moves, 30);
+  EXPECT_LE(spy->moves, 120);
+  EXPECT_GE(spy->shows, 600);
+  EXPECT_LE(spy->shows, 600 + spy->moves + 45);  // and up to 39 steps of the slide back
 }
 
 TEST_F(ScreenSaverTest, CtrlXStartsItAtOnceAndTheClockComesBack) {
