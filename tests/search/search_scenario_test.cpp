@@ -208,3 +208,37 @@ TEST_F(ContentSearch, ExactTitle) {
 
 }  // namespace
 }  // namespace search_test
+
+namespace search_test {
+namespace {
+
+TEST(WholeCardMarking, TakesTheTitleOrTheContent) {
+  // "eta": Beta by its title only; "unten": Gamma by its content only.
+  for (const char* word : {"eta", "unten"}) {
+    SCOPED_TRACE(word);
+    Scenario fresh;
+    MakeCards(fresh, "NOTIZEN", {{"Alpha", {"nichts"}}, {"Beta", {"leer"}}, {"Gamma", {"ganz unten"}}});
+    Keys mark = Start()({kAltM, 'G'}).Text(word)({kKeyEnter}).Later();
+    EXPECT_EQ(fresh.Run({"NOTIZEN"}, Keys(mark).Exit()).exitCode, 0);
+    EXPECT_EQ(MarksOnDisk(fresh, "NOTIZEN"), Marks{std::string(word) == "eta" ? "Beta" : "Gamma"});
+  }
+}
+
+TEST_F(ContentSearch, AnEmptyWordFindsNothing) {
+  RunResult r = s.Run({"NOTIZEN"}, Search('I', ""));
+  EXPECT_TRUE(OnScreen(r, "Keine (weiteren) Karten gefunden!"));
+  r = s.Run({"NOTIZEN"}, Start()({kAltM, 'I', kKeyEnter}).Later());
+  EXPECT_EQ(Counter(r), " 4/0       ");
+}
+
+TEST_F(ContentSearch, ExactTitleTypedWithTrailingBlanks) {
+  RunResult r = s.Run({"NOTIZEN"}, Start()({kAltS, 'X'}).Text("Omega   ")({kKeyEnter}).Later());
+  EXPECT_EQ(Title(r), "Omega  ");
+  EXPECT_FALSE(OnScreen(r, "Kartentitel nicht vorhanden!"));
+  // Esc at the prompt keeps the card.
+  r = s.Run({"NOTIZEN"}, Start()({kKeyPgDn, kAltS, 'X'}).Text("Omega")({kKeyEsc}).Later());
+  EXPECT_EQ(Title(r), "Beta   ");
+}
+
+}  // namespace
+}  // namespace search_test

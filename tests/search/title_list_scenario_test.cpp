@@ -236,3 +236,88 @@ TEST_F(MarkedList, NeedsMarks) {
 
 }  // namespace
 }  // namespace search_test
+
+namespace search_test {
+namespace {
+
+class ListKeys : public ::testing::Test {
+ protected:
+  void SetUp() override { MakeCards(s, "VIEL", Numbered("K", 1, 40)); }
+  Scenario s;
+};
+
+TEST_F(ListKeys, PageDownAndUpInTheMiddleKeepTheBarRow) {
+  RunResult r = s.Run({"VIEL"}, Start()({kKeyF10, kKeyDown, kKeyDown, kKeyPgDn}));
+  EXPECT_EQ(ListRow(r, 1), PlainRow("K17"));
+  EXPECT_EQ(ListRow(r, 3), BarRow("K19"));
+  EXPECT_EQ(ListRow(r, 16), PlainRow("K32"));
+  EXPECT_FALSE(EndMarkerShown(r));
+  r = s.Run({"VIEL"}, Start()({kKeyF10, kKeyDown, kKeyDown, kKeyPgDn, kKeyPgUp}));
+  EXPECT_EQ(ListRow(r, 1), PlainRow("K01"));
+  EXPECT_EQ(ListRow(r, 3), BarRow("K03"));
+  EXPECT_FALSE(StartMarker(r));
+}
+
+TEST_F(ListKeys, MouseMovesActLikeTheArrowsAndButtonsLeave) {
+  RunResult r = s.Run({"VIEL"}, Start()({kKeyF10, kMouseDown, kMouseDown, kMouseUp}));
+  EXPECT_EQ(ListRow(r, 2), BarRow("K02"));
+  for (int button : {kMouseClick, kMouseCancel}) {
+    r = s.Run({"VIEL"}, Start()({kKeyF10, kMouseDown, button}));
+    EXPECT_EQ(Title(r), "K02    ") << button;
+  }
+}
+
+TEST_F(ListKeys, CtrlArrowsFromAnUnmarkedTitleFindTheNearestMarkedOnes) {
+  // K05 and K30 marked; the bar on K10.
+  Keys marked = Start();
+  for (int i = 0; i < 4; ++i) marked({kKeyPgDn});
+  marked({'+'});
+  for (int i = 0; i < 25; ++i) marked({kKeyPgDn});
+  marked({'+', kKeyF10, kKeyHome});
+  for (int i = 0; i < 9; ++i) marked({kKeyDown});
+  RunResult r = s.Run({"VIEL"}, Keys(marked)({kKeyCtrlLeft}));
+  EXPECT_EQ(ListRow(r, 1), "►* K05  ");
+  r = s.Run({"VIEL"}, Keys(marked)({kKeyCtrlRight}));
+  // K30 near the end: the earlier titles fill the list from the top.
+  EXPECT_EQ(ListRow(r, 1), PlainRow("K25"));
+  EXPECT_EQ(ListRow(r, 6), "►* K30  ");
+  EXPECT_EQ(r.errorTones, 0);
+}
+
+TEST(QuickSearchMarked, KeepsOnlyAPrefixThatAMarkedTitleBeginsWith) {
+  Scenario s;
+  MakeCards(s, "QM", QuickCards(25));
+  // A03 and M05 marked.
+  Keys keys = Start()({kKeyPgDn, kKeyPgDn, '+'});
+  for (int i = 0; i < 12; ++i) keys({kKeyPgDn});
+  keys({'+', kAltM, 'L'});
+  RunResult r = s.Run({"QM"}, Keys(keys)({'M'}));
+  EXPECT_EQ(ListRow(r, 2), "►* M05  ");
+  EXPECT_NE(Footer(r).find("M*"), std::string::npos) << Footer(r);
+  // "B": M05 is the first marked title after it, but it does not begin with
+  // B, so the prefix stays empty.
+  r = s.Run({"QM"}, Keys(keys)({'B'}));
+  EXPECT_EQ(ListRow(r, 2), "►* M05  ");
+  EXPECT_EQ(r.errorTones, 0);
+  EXPECT_NE(Footer(r).find("[ESC]:Abbruch"), std::string::npos) << Footer(r);
+  // Past the last marked title: the tone.
+  r = s.Run({"QM"}, Keys(keys)({'M', 'Z'}));
+  EXPECT_EQ(r.errorTones, 1);
+  EXPECT_NE(Footer(r).find("M*"), std::string::npos) << Footer(r);
+}
+
+TEST(TitleListDisk, PlusWithTooLittleDiskSpaceWarnsAndMarksNothing) {
+  Scenario s;
+  MakeCards(s, "ENG", Numbered("T", 1, 5));
+  kartei_test::RunOptions low;
+  low.freeDiskBytes = 5000;
+  RunResult r = s.Run({"ENG"}, Start()({kKeyF10, '+'}), low);
+  EXPECT_TRUE(OnScreen(r, "W A R N U N G !"));
+  r = s.Run({"ENG"}, Start()({kKeyF10, '+'}).Later()({kKeyEnter}).Later(), low);
+  EXPECT_EQ(ListRow(r, 1), BarRow("T01"));
+  r = s.Run({"ENG"}, Start()({kKeyF10, '+'}).Later()({kKeyEnter}).Later()({kKeyEnter}), low);
+  EXPECT_EQ(Counter(r), " 5/0       ");
+}
+
+}  // namespace
+}  // namespace search_test
