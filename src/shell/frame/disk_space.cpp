@@ -23,7 +23,7 @@ bool EnoughDiskSpace(std::uint16_t kilobytes) {
   if (free < 0) free = 0;
   ui::MsgBox.SetLine(0, "W A R N U N G !");
   ui::MsgBox.SetLine(1, std::string("Auf Ihrem Datenträger sind nur noch "_cp) + std::to_string(free) + " Bytes frei!");
-  ui::MsgBox.SetLine(2, "Um Datenverluste zu vermeiden, wird die Funktion, die Sie anwählten nicht");
+  ui::MsgBox.SetLine(2, "Um Datenverluste zu vermeiden, wird die Funktion, die Sie anwählten nicht"_cp);
   ui::MsgBox.SetLine(3, "erlaubt. Bitte sorgen Sie dafür, daß auf Ihrem Datenträger wieder mehr"_cp);
   ui::MsgBox.SetLine(4, "freier Speicherplatz vorhanden ist und arbeiten Sie dann weiter.");
   ui::MsgBox.Show("");

@@ -66,10 +66,18 @@ TEST_F(Footer, DiskSpaceWarningWaitsAndRefuses) {
     EnoughDiskSpace(10);
   } catch (const ui::testing::HaltCalled&) {
   }
-  bool found = false;
-  for (int row = 1; row <= 25; ++row)
-    if (RowText(row).find("Auf Ihrem Datenträger sind nur noch 5000 Bytes frei!") != std::string::npos) found = true;
-  EXPECT_TRUE(found);
+  const char* lines[] = {
+      "W A R N U N G !",
+      "Auf Ihrem Datenträger sind nur noch 5000 Bytes frei!",
+      "Um Datenverluste zu vermeiden, wird die Funktion, die Sie anwählten nicht",
+      "erlaubt. Bitte sorgen Sie dafür, daß auf Ihrem Datenträger wieder mehr",
+      "freier Speicherplatz vorhanden ist und arbeiten Sie dann weiter.",
+  };
+  int first = 0;
+  for (int row = 1; row <= 25 && first == 0; ++row)
+    if (RowText(row).find(lines[0]) != std::string::npos) first = row;
+  ASSERT_GT(first, 0);
+  for (int i = 0; i < 5; ++i) EXPECT_NE(RowText(first + i).find(lines[i]), std::string::npos) << lines[i];
 }
 
 }  // namespace
