@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
   ui::WriteInWindow(2, 1, 14, 6, "Umlaute: äöü ÄÖÜ ß"_cp);
   ui::WriteInWindow(2, 2, 15, 6, "Taste:"_cp);
   ui::WriteAt(1, 25, 0, 7, ui::JustifyLeft("Bereit", 80));
+  ui::WriteAt(70, 25, 0, 14, "Hell");  // a bright background (yellow)
   for (;;) {
     int code = ui::ReadKeyCode();
     std::fprintf(log, "%d %d\n", code, ui::LastKeyTyped ? 1 : 0);

@@ -117,13 +117,15 @@ TEST_F(ProbeInTmux, WindowShowsFrameTitleUmlautsAndColours) {
       std::istringstream parts(coloured.substr(esc + 2, coloured.find('m', esc) - esc - 2));
       for (std::string p; std::getline(parts, p, ';');) {
         if (p == "0" || p.empty()) last = "49";
-        if (p.size() == 2 && p[0] == '4') last = p;
+        if ((p.size() == 2 && p[0] == '4') || (p.size() == 3 && p.compare(0, 2, "10") == 0)) last = p;
       }
     }
     return last;
   };
   EXPECT_EQ(backgroundBefore("Umlaute"), "43");
   EXPECT_EQ(backgroundBefore("Bereit"), "47");
+  // Bright backgrounds are colours, not blinking: DOS yellow 14 is ANSI 11.
+  EXPECT_EQ(backgroundBefore("Hell"), "103");
 }
 
 TEST_F(ProbeInTmux, SmallWindowAsksForMoreRoomAndRedrawsAfterwards) {
