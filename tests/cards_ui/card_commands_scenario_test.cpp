@@ -381,3 +381,18 @@ TEST(CardRetitle, ATakenTitleIsAskedAgainAndEscKeepsTheCard) {
 
 }  // namespace
 }  // namespace cards_ui_test
+
+namespace cards_ui_test {
+namespace {
+
+TEST(CardRetitle, EscOnAMarkedCardKeepsTitleAndMark) {
+  Outcome o = Play(kThree, Start().K({kKeyPgDn, kAltK, 'K', kCtrlY}).T("Anders").K({kKeyEsc, kKeyEsc}));
+  EXPECT_EQ(Title(o.screen), Padded("Birne"));
+  EXPECT_EQ(o.screen.Cells(6, 4, 1), "*");
+  EXPECT_EQ(Counts(o.screen), " 3/1  ");
+  EXPECT_EQ(o.stored,
+            " Apfel\n  Inhalt von Apfel\n*Birne\n  Inhalt von Birne\n  \n  dritte Zeile\n Zebra\n  Inhalt von Zebra\n");
+}
+
+}  // namespace
+}  // namespace cards_ui_test

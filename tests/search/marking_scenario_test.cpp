@@ -148,3 +148,65 @@ TEST_F(Marking, DeleteMarkedWithEveryCardMarkedAsksForAFirstCard) {
 
 }  // namespace
 }  // namespace search_test
+
+namespace search_test {
+namespace {
+
+// Bert and Dora marked, and a mark "Bertha" whose card is gone.
+class StaleMark : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MakeCards(s, "KASTEN", {{"Anna", {"Inhalt von Anna"}},
+                            {"Bert", {"Inhalt von Bert"}},
+                            {"Carl", {"Inhalt von Carl"}},
+                            {"Dora", {"Inhalt von Dora"}}});
+    MakeMarks(s, "KASTEN", {"Bert", "Bertha", "Dora"});
+  }
+  Scenario s;
+};
+
+TEST_F(StaleMark, NextMarkedStopsAtAMarkWithoutCard) {
+  // From Bert the next mark is Bertha: the tone, Bert stays.
+  RunResult r = s.Run({"KASTEN"}, Start()({kKeyPgDn, kAltM, 'N'}));
+  EXPECT_EQ(Title(r), "Bert   ");
+  EXPECT_EQ(r.errorTones, 1);
+  // From Carl (after Bertha) Dora is found.
+  r = s.Run({"KASTEN"}, Start()({kKeyPgDn, kKeyPgDn, kAltM, 'N'}));
+  EXPECT_EQ(Title(r), "Dora   ");
+  EXPECT_EQ(r.errorTones, 0);
+}
+
+TEST_F(StaleMark, UnmarkAllSkipsIt) {
+  RunResult r = s.Run({"KASTEN"}, Start()({kAltM, 'A', 'J'}).Later().Exit());
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(MarksOnDisk(s, "KASTEN"), Marks{"Bertha"});
+}
+
+TEST_F(StaleMark, DeleteMarkedDropsItAndRestoresTheLastRealCard) {
+  Keys keys = Start()({kAltM, 'S'});
+  RunResult r = s.Run({"KASTEN"}, keys);
+  EXPECT_TRUE(OnScreen(r, "3 Karten löschen ?"));
+  keys({'J'}).Later();
+  r = s.Run({"KASTEN"}, keys);
+  EXPECT_EQ(Counter(r), " 2/0       ");
+  EXPECT_EQ(Title(r), "Anna   ");
+  // Dora was the last card deleted.
+  keys({kAltK, 'W'}).Later()({kKeyEnter}).Later()({kKeyEsc});
+  r = s.Run({"KASTEN"}, keys);
+  EXPECT_EQ(Title(r), "Dora   ") << Screen(r);
+  EXPECT_EQ(r.Cells(6, 7, 15), "Inhalt von Dora");
+  r = s.Run({"KASTEN"}, Keys(keys).Exit());
+  EXPECT_EQ(MarksOnDisk(s, "KASTEN"), Marks{});
+}
+
+TEST_F(StaleMark, TheMarkedListLeftOnItKeepsTheCardOfBefore) {
+  RunResult r = s.Run({"KASTEN"}, Start()({kKeyPgDn, kKeyPgDn, kKeyPgDn, kAltM, 'L'}));
+  EXPECT_EQ(r.Cells(4, 6, 9), "►* Bert  ");
+  EXPECT_EQ(r.Cells(4, 7, 9), " * Bertha");
+  r = s.Run({"KASTEN"}, Start()({kKeyPgDn, kKeyPgDn, kKeyPgDn, kAltM, 'L', kKeyDown, kKeyEnter}));
+  EXPECT_EQ(Title(r), "Dora   ");
+  EXPECT_EQ(r.Cells(6, 7, 15), "Inhalt von Dora");
+}
+
+}  // namespace
+}  // namespace search_test

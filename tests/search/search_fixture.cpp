@@ -63,6 +63,24 @@ void MakeCards(const kartei_test::Scenario& s, const std::string& base, const st
   ASSERT_EQ(result, "ok");
 }
 
+void MakeMarks(const kartei_test::Scenario& s, const std::string& base, const std::vector<std::string>& titles) {
+  std::string result = InChild(s.Dir(), [&] {
+    StartStorageEngine();
+    KeyIndex ix;
+    CreateKeyIndex(ix, base + ".TAG", TitleKeyLength, false);
+    bool ok = StoreOk;
+    std::string key;
+    for (const std::string& t : titles) {
+      key = cp437::FromUtf8(t);
+      IndexInsert(ix, 0, key);
+      ok = ok && StoreOk;
+    }
+    CloseKeyIndex(ix);
+    return std::string(ok && StoreOk ? "ok" : "failed");
+  });
+  ASSERT_EQ(result, "ok");
+}
+
 std::vector<CardSpec> Numbered(const std::string& prefix, int first, int count) {
   std::vector<CardSpec> cards;
   for (int i = first; i < first + count; ++i) {

@@ -17,6 +17,10 @@ struct CardSpec {
 // Writes the card file set base (.DAT, .ZKX, .CRP) in the scenario's folder.
 void MakeCards(const kartei_test::Scenario& s, const std::string& base, const std::vector<CardSpec>& cards);
 
+// Writes base.TAG holding these titles as marks (cards of the titles need
+// not exist: a mark left without its card).
+void MakeMarks(const kartei_test::Scenario& s, const std::string& base, const std::vector<std::string>& titles);
+
 // Titles of n cards named prefix + two digits from first on ("A01", ...).
 std::vector<CardSpec> Numbered(const std::string& prefix, int first, int count);
 
