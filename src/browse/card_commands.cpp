@@ -126,10 +126,13 @@ void NewCard(bool firstCardMode) {
         DrawCurrentCard();
         return;
       }
-      // The first card cannot be left out.
-      ui::ErrorTone();
-      forms::ShowCardParts(card, {forms::kPartTitle});
-      continue;
+      // The first card cannot be left out: a typed title is taken as with
+      // Enter, an empty one is asked for again.
+      if (card.Title.empty()) {
+        ui::ErrorTone();
+        forms::ShowCardParts(card, {forms::kPartTitle});
+        continue;
+      }
     }
     if (card.Title.empty()) {
       NoTitleMessage();

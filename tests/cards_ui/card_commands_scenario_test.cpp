@@ -130,12 +130,21 @@ TEST(CardDeletion, TheOnlyCardLeadsToTheFirstCardQuestion) {
 }
 
 TEST(CardDeletion, FirstCardEnteredAfterTheOnlyCardWasDeleted) {
-  Outcome o = Play({{"Apfel", {"rot"}}},
-                   Start().K({kKeyDel, 'j', kKeyEnter, kKeyEsc, kKeyEnter}).Ok().T("Birne").K({kKeyEnter}).T("grün").K({kKeyEsc}));
-  EXPECT_EQ(Title(o.screen), Padded("Birne"));
-  EXPECT_EQ(o.screen.Cells(6, 7, 4), "grün");
-  EXPECT_EQ(Counts(o.screen), " 1/0  ");
-  EXPECT_EQ(o.stored, " Birne\n  grün\n");
+  // A typed first title is taken with Enter and with Esc alike.
+  for (int leave : {kKeyEnter, kKeyEsc}) {
+    SCOPED_TRACE(leave);
+    Outcome o = Play({{"Apfel", {"rot"}}}, Start()
+                                              .K({kKeyDel, 'j', kKeyEnter, kKeyEsc, kKeyEnter})
+                                              .Ok()
+                                              .T("Birne")
+                                              .K({leave})
+                                              .T("grün")
+                                              .K({kKeyEsc}));
+    EXPECT_EQ(Title(o.screen), Padded("Birne"));
+    EXPECT_EQ(o.screen.Cells(6, 7, 4), "grün");
+    EXPECT_EQ(Counts(o.screen), " 1/0  ");
+    EXPECT_EQ(o.stored, " Birne\n  grün\n");
+  }
 }
 
 TEST(FirstCard, ANewCardFileAsksForItsFirstCardAtOnce) {
