@@ -449,14 +449,14 @@ class TerminalInput final : public InputSource {
 bool StartTerminal(std::string& reason) {
   if (g_term.active) return true;
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    reason = "standard input and output must be a terminal";
+    reason = std::string("Standardeingabe und -ausgabe müssen ein Terminal sein."_cp);
     return false;
   }
   std::setlocale(LC_CTYPE, "");
   g_term.haveSavedModes = ::tcgetattr(STDIN_FILENO, &g_term.savedModes) == 0;
   g_term.screen = newterm(nullptr, stdout, stdin);
   if (!g_term.screen) {
-    reason = "the terminal type is unknown";
+    reason = std::string("Der Terminaltyp (TERM) ist unbekannt."_cp);
     return false;
   }
   set_term(g_term.screen);

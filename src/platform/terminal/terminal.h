@@ -10,8 +10,8 @@
 namespace platform::terminal {
 
 // Takes the terminal and installs the display and input back ends.  False
-// (with a reason) when standard input or output is no terminal or the
-// terminal cannot be used.  The shell's screen comes back at the halt, or
+// (with a reason for the user, code page 437) when standard input or output
+// is no terminal or the terminal cannot be used.  The shell's screen comes back at the halt, or
 // with StopTerminal.
 bool StartTerminal(std::string& reason);
 void StopTerminal();
