@@ -167,7 +167,9 @@ class PictureEditor {
       Realign();
       return;
     }
-    if (Accepts(Pic(pos_), key)) {
+    // Above 126 only a character typed on the keyboard: the extended keys
+    // (Alt-P is 153, the code of "Ö") are no text.
+    if (Accepts(Pic(pos_), key) && (key <= 126 || LastKeyTyped)) {
       Val(pos_) = static_cast<char>(key);
       PutCell(pos_, static_cast<char>(key));
       if (pos_ < length_) ++pos_;

@@ -84,6 +84,18 @@ TEST_F(PictureInputTest, FreeTextPositionTakesGermanLetters) {
   EXPECT_EQ(Run("XXX9", "", {kKeyEnter}), "\x84\x99\xE1");
 }
 
+TEST_F(PictureInputTest, ExtendedKeysWithALetterCodeAreNoText) {
+  // Alt-P (153), Alt-Backspace (142) and Alt-Esc (129) share their codes
+  // with Ö, Ä and ü; only the typed letters are text.
+  for (int key : {153, 142, 129}) {
+    SCOPED_TRACE(key);
+    const int before = Tones();
+    MoveCursor(kFieldCol, kFieldRow);
+    EXPECT_EQ(Run("XXX9", "", {key, kKeyEnter}), "");
+    EXPECT_GT(Tones(), before);
+  }
+}
+
 TEST_F(PictureInputTest, DecimalPictureDrawsAndRealignsAtTheComma) {
   EXPECT_EQ(Run("9999,99", "", {kKeyEsc}), "");
   EXPECT_EQ(Field(7), "____,__");
