@@ -199,5 +199,25 @@ TEST_F(KarteiScenario, SetWithOnlySomeStoreFilesIsRefusedUnchanged) {
   EXPECT_FALSE(s.Exists("ADRESSEN.TAG"));
 }
 
+
+TEST(KarteiOneCard, PagingAndFirstLastOnlyKeepTheCard) {
+  Scenario s;
+  s.MakeCardFile("EINS", {"Solo"});
+  RunResult r = s.Run({"EINS"}, {kKeyEnter, kKeyPgDn, kKeyPgUp, kAltS, 'E', 'T', kKeyEsc});
+  EXPECT_EQ(Title(r), "Solo   ");
+  EXPECT_EQ(r.Cells(6, 7, 15), "Inhalt von Solo");
+  EXPECT_EQ(r.errorTones, 2);
+  EXPECT_EQ(r.Cells(70, 25, 5), " 1/0 ");
+}
+
+TEST_F(KarteiScenario, MarkOfACardRemovedByOtherMeansStillCounts) {
+  RunResult r = s.Run({"ADRESSEN"}, {kKeyEnter, kKeyPgDn, '+', kKeyAltX, kKeyEnter});
+  ASSERT_EQ(r.exitCode, 0);
+  // The store is written anew without Zebra; the mark index keeps its title.
+  s.MakeCardFile("ADRESSEN", {"Apfel", "apfel"});
+  r = s.Run({"ADRESSEN"}, {kKeyEnter});
+  EXPECT_EQ(r.Cells(70, 25, 5), " 2/1 ");
+}
+
 }  // namespace
 }  // namespace kartei_test
