@@ -43,9 +43,11 @@ void ScreenSaver() {
   // passMs.  Rather than waking for every pass, the number of passes up to
   // the next move is drawn at once (the same odds), and the saver sleeps
   // until then or the next second, when the note may change.
-  std::geometric_distribution<int> passesBeforeMove(1.0 / std::max(1, s.heartChance));
+  const bool everyPass = s.heartChance <= 1;
+  std::geometric_distribution<int> passesBeforeMove(everyPass ? 0.5 : 1.0 / s.heartChance);
   auto nextMove = [&] {
-    return platform::NowMs() + static_cast<std::int64_t>(passesBeforeMove(s.random) + 1) * s.passMs;
+    const int passes = everyPass ? 1 : passesBeforeMove(s.random) + 1;
+    return platform::NowMs() + static_cast<std::int64_t>(passes) * s.passMs;
   };
   std::int64_t heartMovesAt = nextMove();
   while (!ui::KeyOrClickWaiting()) {
