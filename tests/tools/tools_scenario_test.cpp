@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -35,6 +37,35 @@ std::string Utf8(std::string_view cp) { return cp437::ToUtf8(cp); }
 std::string RightTrimmed(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
+}
+
+// The lines as a terminal shows them: a carriage return or a move to column
+// n (ESC [ n G) writes over what the line held; colour changes are skipped;
+// trailing blanks are dropped.  Code page 437, one byte per column.
+std::vector<std::string> SeenLines(const std::string& utf8Out) {
+  const std::string out = cp437::FromUtf8(utf8Out);
+  std::vector<std::string> lines(1);
+  std::size_t col = 0;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const char ch = out[i];
+    if (ch == '\n') {
+      lines.emplace_back();
+      col = 0;
+    } else if (ch == '\r') {
+      col = 0;
+    } else if (ch == '\x1b' && i + 1 < out.size() && out[i + 1] == '[') {
+      std::size_t end = out.find_first_not_of("0123456789;", i + 2);
+      if (end == std::string::npos) break;
+      if (out[end] == 'G') col = static_cast<std::size_t>(std::max(1, std::atoi(out.c_str() + i + 2)) - 1);
+      i = end;
+    } else {
+      std::string& line = lines.back();
+      if (line.size() <= col) line.resize(col + 1, ' ');
+      line[col++] = ch;
+    }
+  }
+  for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
+  return lines;
 }
 
 struct StoredCard {
@@ -324,8 +355,13 @@ TEST_F(RestoreTest, HealthySetKeepsEveryCardAndDropsFreeRecords) {
         "        Neuanlage der Indexdateien............ok\n"_cp, "        Neuerstellung der Indexbezüge.........ok\n"_cp,
         "        Schließen der Dateien.................ok\n\n"_cp, "GUT.BAK, welche keine Bedeutung mehr hat.\n"_cp})
     EXPECT_NE(r.out.find(Utf8(line)), std::string::npos) << Utf8(line);
-  // The counters end at 0 at column 47.
-  EXPECT_NE(r.out.find("\r" + std::string(46, ' ') + "0 \r"), std::string::npos);
+  // The counters end at 0 at column 47, and the step lines written over
+  // them keep no digit of a longer count.
+  EXPECT_NE(r.out.find("\r" + std::string(46, ' ') + "0 "), std::string::npos);
+  const std::vector<std::string> seen = SeenLines(r.out);
+  for (std::string_view line : {"        Eintragen der Datensätze..............ok"_cp,
+                                "        Neuerstellung der Indexbezüge.........ok"_cp})
+    EXPECT_NE(std::find(seen.begin(), seen.end(), std::string(line)), seen.end()) << Utf8(line);
 
   EXPECT_TRUE(Bytes("GUT.BAK") == oldDat);
   EXPECT_EQ(Bytes("GUT.INF"), inf);

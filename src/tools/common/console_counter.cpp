@@ -20,6 +20,9 @@ void ConsoleCounter::Show(std::int64_t value, bool final) {
     platform::ConsoleToColumn(column_);
     text += ' ';
   }
+  const std::size_t width = text.size();
+  if (width < width_) text.append(width_ - width, ' ');
+  width_ = width;
   platform::ConsoleWrite(text);
   if (final) platform::ConsoleFlush();
 }
