@@ -183,5 +183,22 @@ TEST_F(ShellCommands, StorageErrorStopsAfterItsMessageWithTheSetClosed) {
   EXPECT_FALSE(s.Exists("ZMKARTEI.PRO"));  // the exit sequence did not run
 }
 
+
+TEST_F(ShellCommands, PullDownFrameAndShadowFollowTheSetting) {
+  // Datei: frame (2,2)-(23,12); the shadow two columns right and one row below.
+  RunResult r = s.Run({"ADRESSEN"}, {kKeyEnter, kAltD});
+  EXPECT_EQ(r.Cells(2, 2, 22), "┌────────────────────┐");
+  EXPECT_EQ(r.Cells(2, 12, 22), "└────────────────────┘");
+  EXPECT_EQ(r.Colour(2, 2), 0 + 16 * 7);
+  EXPECT_EQ(r.Colour(24, 3) >> 4, 0);
+  EXPECT_EQ(r.Colour(25, 13) >> 4, 0);
+  EXPECT_EQ(r.Colour(4, 13) >> 4, 0);
+  EXPECT_EQ(r.Colour(3, 13) >> 4, 1);  // the shadow starts two columns in
+  s.WriteFile("ZMKARTEI.PRO", ".SCHATTEN:0\r\n");
+  r = s.Run({"ADRESSEN"}, {kKeyEnter, kAltD});
+  EXPECT_EQ(r.Colour(24, 3) >> 4, 3);  // the card window's frame, unshaded
+  EXPECT_EQ(r.Colour(25, 13) >> 4, 7);  // card content, unshaded
+}
+
 }  // namespace
 }  // namespace kartei_test
