@@ -10,6 +10,7 @@
 #include "editor/text_store.h"
 #include "ui/char_table.h"
 #include "ui/dialogs.h"
+#include "ui/key_codes.h"
 #include "ui/key_reader.h"
 #include "ui/screen_kit.h"
 
@@ -129,7 +130,8 @@ void KeyLoop() {
     }
     if (e.store.LastLine > 1 && IsBlankLine(e.store.LastLine)) --e.store.LastLine;
     const int key = ReadKeyAt(CursorCol(), CursorRow());
-    const bool text = (key >= 32 && key <= 126) || (key > 126 && ui::LastKeyTyped);
+    // 127 is the pointer moved down (DEL is no printable character).
+    const bool text = (key >= 32 && key <= 126) || (key > ui::kMouseDown && ui::LastKeyTyped);
     if (text) {
       TypeChar(static_cast<char>(key));
     } else {

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor_screen.h"
 #include "editor/key_table.h"
 #include "editor/text_store.h"
 #include "platform/cp437.h"
@@ -250,6 +251,57 @@ TEST_F(EditorScenario, PageUpNearTheTopGoesToLineOne) {
     EXPECT_EQ(CellsText(7, 6, 21), c.status);
     EXPECT_EQ(TextRow(1), c.firstRow);
   }
+}
+
+TEST_F(EditorScenario, PagingScrollingAndTextEndKeys) {
+  CardLines numbered;
+  for (int n = 1; n <= 60; ++n) numbered[static_cast<std::size_t>(n)] = "line " + std::to_string(n);
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+    const char* status;
+    int top;  // first line shown
+  };
+  constexpr int kCtrlC = 3, kCtrlR = 18, kCtrlW = 23, kCtrlZ = 26;
+  const std::vector<int> sevenDown(7, kKeyDown);
+  std::vector<int> pageThenBottomRow = {kKeyPgDn};
+  pageThenBottomRow.insert(pageThenBottomRow.end(), sevenDown.begin(), sevenDown.end());
+  pageThenBottomRow.push_back(kCtrlW);
+  const Case cases[] = {
+      {"PgDn: 13 lines on, line 7 above it", {kKeyPgDn}, "Zeile  14  Spalte   1", 7},
+      {"Ctrl-C as PgDn", {kCtrlC}, "Zeile  14  Spalte   1", 7},
+      {"PgDn keeps the column", {kKeyEnd, kKeyPgDn}, "Zeile  14  Spalte   7", 7},
+      {"Ctrl-R ten lines back", {kKeyPgDn, kKeyPgDn, kCtrlR}, "Zeile  17  Spalte   1", 10},
+      {"PgDn stops at line 199", std::vector<int>(16, kKeyPgDn), "Zeile 199  Spalte   1", 185},
+      {"Ctrl-Home", {kKeyPgDn, kKeyEnd, kKeyCtrlHome}, "Zeile   1  Spalte   1", 1},
+      {"Ctrl-PgUp", {kKeyPgDn, kKeyEnd, kKeyCtrlPgUp}, "Zeile   1  Spalte   1", 1},
+      {"Ctrl-Q R", {kKeyPgDn, kKeyEnd, kCtrlQ, 'r'}, "Zeile   1  Spalte   1", 1},
+      {"Ctrl-PgDn keeps the column", {kKeyEnd, kKeyCtrlPgDn}, "Zeile  60  Spalte   7", 53},
+      {"Ctrl-Q C", {kCtrlQ, kCtrlC}, "Zeile  60  Spalte   1", 53},
+      {"Ctrl-W scrolls the text down a line", {kKeyPgDn, kCtrlW}, "Zeile  14  Spalte   1", 6},
+      {"Ctrl-W not at the top", {kCtrlW}, "Zeile   1  Spalte   1", 1},
+      {"Ctrl-W keeps the cursor line shown", pageThenBottomRow, "Zeile  21  Spalte   1", 7},
+      {"Ctrl-Z scrolls the text up a line", {kKeyPgDn, kCtrlZ}, "Zeile  14  Spalte   1", 8},
+      {"Ctrl-Z not past the cursor line", {kCtrlZ}, "Zeile   1  Spalte   1", 1},
+      {"mouse down, right, up, left", {kMouseDown, kMouseDown, kMouseRight, kMouseUp, kMouseRight,
+                                       kMouseRight, kMouseLeft},
+       "Zeile   2  Spalte   3", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetEditor();
+    lines = numbered;
+    for (int k : c.keys) PushKeys({k});
+    EditUntilKeysRunOut();
+    EXPECT_EQ(CellsText(7, 6, 21), c.status);
+    EXPECT_EQ(g_editor.Top, c.top);
+    EXPECT_EQ(TextRow(1), c.top <= 60 ? "line " + std::to_string(c.top) : "");
+  }
+}
+
+TEST_F(EditorScenario, ScrollTopKeepsLineNearTheMiddle) {
+  const std::pair<int, int> cases[] = {{1, 1}, {8, 1}, {9, 2}, {100, 93}, {191, 184}, {192, 185}, {199, 185}};
+  for (const auto& [line, top] : cases) EXPECT_EQ(ScrollTop(line), top) << line;
 }
 
 // --- empty card ------------------------------------------------------------
