@@ -146,6 +146,7 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   ExitRequested = false;
   ui::SaverEnabled = true;
   g_menuBar.SeparatorAt72 = true;
+  g_menuBar.beforeErrorLine = hooks.giveScreenBack;
   g_menuBar.itemChanged = ShowMenuHelp;
   BuildMenus();
   browse::ConfigureTitleLists(2, 77, "  Liste der Karteikarten", "  Liste der markierten Karteikarten");

@@ -18,6 +18,7 @@ namespace {
 MenuBarState& S() { return g_menuBar; }
 
 [[noreturn]] void StopWithMenuError(int number) {
+  if (S().beforeErrorLine) S().beforeErrorLine();
   platform::ConsoleWriteLine();
   platform::ConsoleWriteLine("PullDown-Error " + std::to_string(number));
   platform::Halt(0);

@@ -57,6 +57,9 @@ struct MenuBarState {
 
   ItemChangedHook itemChanged;
   MenuKeyHook keyHook;
+  // Gives the terminal back before a definition error is written, so the
+  // line stays readable after the program ended.
+  std::function<void()> beforeErrorLine;
 
   bool PullDownOpen = false;   // the user has the pull-downs dropped
   bool PullDownHidden = true;  // the pull-down is not on screen

@@ -61,11 +61,14 @@ TEST_F(MenuEngine, DefinitionErrorsStopWithTheirNumber) {
   };
   for (const Case& c : cases) {
     ResetMenuEngine();
+    int screenGivenBack = 0;
+    g_menuBar.beforeErrorLine = [&] { ++screenGivenBack; };
     ::testing::internal::CaptureStdout();
     int code = Run(c.def);
     platform::ConsoleFlush();
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.output);
     EXPECT_EQ(code, 0) << c.output;
+    EXPECT_EQ(screenGivenBack, 1) << c.output;
   }
 }
 
