@@ -126,13 +126,11 @@ void NewCard(bool firstCardMode) {
         DrawCurrentCard();
         return;
       }
-      // The first card cannot be left out: a typed title is taken as with
-      // Enter, an empty one is asked for again.
-      if (card.Title.empty()) {
-        ui::ErrorTone();
-        forms::ShowCardParts(card, {forms::kPartTitle});
-        continue;
-      }
+      // The first card cannot be left out: Esc sounds the tone and the
+      // title is asked for again (so no card is stored without a title).
+      ui::ErrorTone();
+      forms::ShowCardParts(card, {forms::kPartTitle});
+      continue;
     }
     if (card.Title.empty()) {
       NoTitleMessage();

@@ -130,21 +130,26 @@ TEST(CardDeletion, TheOnlyCardLeadsToTheFirstCardQuestion) {
 }
 
 TEST(CardDeletion, FirstCardEnteredAfterTheOnlyCardWasDeleted) {
-  // A typed first title is taken with Enter and with Esc alike.
-  for (int leave : {kKeyEnter, kKeyEsc}) {
-    SCOPED_TRACE(leave);
-    Outcome o = Play({{"Apfel", {"rot"}}}, Start()
-                                              .K({kKeyDel, 'j', kKeyEnter, kKeyEsc, kKeyEnter})
-                                              .Ok()
-                                              .T("Birne")
-                                              .K({leave})
-                                              .T("grün")
-                                              .K({kKeyEsc}));
-    EXPECT_EQ(Title(o.screen), Padded("Birne"));
-    EXPECT_EQ(o.screen.Cells(6, 7, 4), "grün");
-    EXPECT_EQ(Counts(o.screen), " 1/0  ");
-    EXPECT_EQ(o.stored, " Birne\n  grün\n");
-  }
+  Outcome o = Play({{"Apfel", {"rot"}}},
+                   Start().K({kKeyDel, 'j', kKeyEnter, kKeyEsc, kKeyEnter}).Ok().T("Birne").K({kKeyEnter}).T("grün").K({kKeyEsc}));
+  EXPECT_EQ(Title(o.screen), Padded("Birne"));
+  EXPECT_EQ(o.screen.Cells(6, 7, 4), "grün");
+  EXPECT_EQ(Counts(o.screen), " 1/0  ");
+  EXPECT_EQ(o.stored, " Birne\n  grün\n");
+}
+
+TEST(CardDeletion, EscOnATypedFirstTitleAsksAgain) {
+  // Esc never leaves the first-card entry, also with a title typed; the
+  // title stays in its field and Enter then takes it.
+  const std::vector<CardSpec> one = {{"Apfel", {"rot"}}};
+  Keys typed = Start().K({kKeyDel, 'j', kKeyEnter}).T("Birne").K({kKeyEsc});
+  RunResult r = ScreenAfter(one, typed);
+  EXPECT_EQ(r.errorTones, 1);
+  EXPECT_EQ(r.Cells(1, 25, 45), Padded(" Bitte geben Sie die erste Karteikarte ein!", 45));
+  EXPECT_EQ(Counts(r), " 0/0  ");
+  Outcome o = Play(one, Keys(typed).K({kKeyEnter}).T("grün").K({kKeyEsc}));
+  EXPECT_EQ(Title(o.screen), Padded("Birne"));
+  EXPECT_EQ(o.stored, " Birne\n  grün\n");
 }
 
 TEST(FirstCard, ANewCardFileAsksForItsFirstCardAtOnce) {
