@@ -19,6 +19,10 @@ struct SignalState {
 };
 SignalState g_signals;
 
+// Hang-up and terminate, and interrupt and quit sent from outside (in raw
+// mode Ctrl+C and Ctrl+\ are keys, not signals).
+constexpr int kTerminationSignals[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
+
 void OnSignal(int) {
   g_signals.requested = 1;
   if (g_signals.pipeWrite >= 0) {
@@ -42,8 +46,7 @@ void SetAction(void (*fn)(int)) {
   sa.sa_handler = fn;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = 0;  // no SA_RESTART: a waiting poll returns at once
-  sigaction(SIGHUP, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
+  for (int sig : kTerminationSignals) sigaction(sig, &sa, nullptr);
 }
 
 }  // namespace

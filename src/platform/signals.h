@@ -1,13 +1,15 @@
-// Hang-up and terminate signals.  The handler only records the signal (a flag
-// and a byte in a pipe, so a poll on TerminationFd() wakes up); the program
-// acts on it at its next safe point by calling CheckTermination().
+// Hang-up, terminate, interrupt and quit signals.  The handler only records
+// the signal (a flag and a byte in a pipe, so a poll on TerminationFd() wakes
+// up); the program acts on it at its next safe point by calling
+// CheckTermination().
 #pragma once
 
 #include <functional>
 
 namespace platform {
 
-// Catches SIGHUP and SIGTERM from now on.  Safe to call more than once.
+// Catches SIGHUP, SIGTERM, SIGINT and SIGQUIT from now on.  Safe to call
+// more than once.
 void InstallTerminationSignals();
 // Puts the default actions back and forgets a recorded signal.
 void RemoveTerminationSignals();

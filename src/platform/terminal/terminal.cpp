@@ -320,8 +320,15 @@ class TerminalInput final : public InputSource {
       if (left < 0) left = 0;
       int t = static_cast<int>(left);
       if (decoder_.Holding() && t > kEscTimeoutMs) t = kEscTimeoutMs;
-      pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_term.wakePipe[0], POLLIN, 0}};
-      int n = ::poll(fds, 2, t);
+      // The third descriptor wakes the wait when a termination signal came.
+      pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {g_term.wakePipe[0], POLLIN, 0}, {TerminationFd(), POLLIN, 0}};
+      int n = ::poll(fds, TerminationFd() >= 0 ? 3 : 2, t);
+      if (n > 0 && (fds[2].revents & POLLIN)) {
+        char buf[16];
+        while (::read(TerminationFd(), buf, sizeof buf) > 0) {
+        }
+      }
+      CheckTermination();
       if (n < 0 && errno != EINTR) return Ready();
       if (n > 0 && (fds[1].revents & POLLIN)) {
         char buf[16];
