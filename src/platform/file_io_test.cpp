@@ -167,16 +167,19 @@ TEST(FileNames, PartsOfPaths) {
     const char* without;
     const char* dir;
     const char* name;
+    const char* upper;
   } cases[] = {
-      {"ADRESSEN.DAT", "ADRESSEN", "", "ADRESSEN.DAT"},
-      {"C:\\DATEN\\ADR.DAT", "C:\\DATEN\\ADR", "C:\\DATEN\\", "ADR.DAT"},
-      {"/home/u/adr", "/home/u/adr", "/home/u/", "adr"},
-      {"V1.0\\KARTEI", "V1.0\\KARTEI", "V1.0\\", "KARTEI"},
-      {"a.b.c", "a.b", "", "a.b.c"},
+      {"ADRESSEN.DAT", "ADRESSEN", "", "ADRESSEN.DAT", "ADRESSEN.DAT"},
+      {"C:\\DATEN\\ADR.DAT", "C:\\DATEN\\ADR", "C:\\DATEN\\", "ADR.DAT", "C:\\DATEN\\ADR.DAT"},
+      {"/home/u/adr", "/home/u/adr", "/home/u/", "adr", "/home/u/ADR"},
+      {"V1.0\\KARTEI", "V1.0\\KARTEI", "V1.0\\", "KARTEI", "V1.0\\KARTEI"},
+      {"a.b.c", "a.b", "", "a.b.c", "A.B.C"},
+      {"Daten/adr.dat", "Daten/adr", "Daten/", "adr.dat", "Daten/ADR.DAT"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(WithoutExtension(c.path), c.without) << c.path;
     EXPECT_EQ(DirectoryPart(c.path), c.dir) << c.path;
     EXPECT_EQ(NamePart(c.path), c.name) << c.path;
+    EXPECT_EQ(UpperCaseName(c.path), c.upper) << c.path;
   }
 }

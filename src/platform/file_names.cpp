@@ -1,5 +1,6 @@
 #include "platform/file_names.h"
 
+#include "platform/cp437.h"
 #include "platform/file_io.h"
 
 namespace platform {
@@ -28,6 +29,10 @@ std::string NamePart(std::string_view path) {
   auto sep = LastSeparator(path);
   if (sep == std::string_view::npos) return std::string(path);
   return std::string(path.substr(sep + 1));
+}
+
+std::string UpperCaseName(std::string_view path) {
+  return DirectoryPart(path) + cp437::UpperCase(NamePart(path));
 }
 
 bool DeleteIfExists(std::string_view name) {

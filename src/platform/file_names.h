@@ -13,6 +13,9 @@ std::string WithoutExtension(std::string_view name);
 std::string DirectoryPart(std::string_view path);
 // The name after the last separator.
 std::string NamePart(std::string_view path);
+// The directory part as given, the name after it upper-cased (a-z only), as
+// DOS keeps the names of the files a program creates.
+std::string UpperCaseName(std::string_view path);
 // Deletes the file when it exists; true when it is gone afterwards.
 bool DeleteIfExists(std::string_view name);
 

@@ -312,6 +312,18 @@ TEST_F(ToolsTest, FileErrorsEndWithARunTimeError) {
   EXPECT_FALSE(fs::exists("VERZ.DAT"));
 }
 
+TEST_F(ToolsTest, NamesTypedInLowerCaseGiveUpperCaseFiles) {
+  WriteLegacyCardFile("alt", {{"A", "", {}}}, false);
+  fs::rename("alt.DAT", "alt.dat");
+  fs::rename("alt.CRD", "alt.crd");
+  ASSERT_EQ(RunTool(kKartexp, {"alt", "neu"}).exitCode, 0);
+  ASSERT_EQ(RunTool(kKartimp, {"neu.txt"}).exitCode, 0);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"NEU.$$$", "NEU.CRP", "NEU.DAT", "NEU.ZKX", "alt.crd", "alt.dat"}));
+  ASSERT_EQ(RunTool(kKartrest, {}, "neu\n").exitCode, 0);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"NEU.$$$", "NEU.BAK", "NEU.CRP", "NEU.DAT", "NEU.ZKX", "alt.crd", "alt.dat"}));
+  ASSERT_EQ(ReadAll("NEU").size(), 1u);
+}
+
 // ---- kartrest ------------------------------------------------------------
 
 class RestoreTest : public ToolsTest {

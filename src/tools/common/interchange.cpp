@@ -3,7 +3,7 @@
 #include "platform/file_names.h"
 
 std::string InterchangeFileName(std::string_view argument) {
-  return platform::WithoutExtension(argument) + ".$$$";
+  return platform::UpperCaseName(platform::WithoutExtension(argument)) + ".$$$";
 }
 
 int WriteInterchangeCard(platform::TextFileWriter& out, std::string_view title, std::string_view mark,

@@ -12,7 +12,7 @@ inline constexpr std::size_t InterchangeTitleLength = 68;
 inline constexpr std::size_t InterchangeMarkLength = 1;
 inline constexpr std::size_t InterchangeLineLength = 68;
 
-// The argument without its extension, + ".$$$".
+// The argument without its extension, its name upper-cased, + ".$$$".
 std::string InterchangeFileName(std::string_view argument);
 
 // Writes one card; lines points at its 15 lines.  Returns the writer's error.

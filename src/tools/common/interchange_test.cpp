@@ -29,6 +29,7 @@ TEST(InterchangeNameTest, ExtensionIsReplaced) {
   EXPECT_EQ(InterchangeFileName("ADR.TXT"), "ADR.$$$");
   EXPECT_EQ(InterchangeFileName("ALT.V1\\ADR"), "ALT.V1\\ADR.$$$");
   EXPECT_EQ(InterchangeFileName(""), ".$$$");
+  EXPECT_EQ(InterchangeFileName("daten/adr.txt"), "daten/ADR.$$$");
 }
 
 TEST_F(InterchangeTest, CardsRoundTripAsSeventeenLines) {

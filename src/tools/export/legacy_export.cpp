@@ -45,7 +45,7 @@ bool IndexReadable(const std::string& name) {
 }  // namespace
 
 std::int32_t ExportLegacyCardFile(std::string_view sourceArgument, std::string_view destinationArgument) {
-  const std::string source = platform::WithoutExtension(sourceArgument);
+  const std::string source = platform::UpperCaseName(platform::WithoutExtension(sourceArgument));
   const std::string datName = source + ".DAT";
   const std::string crdName = source + ".CRD";
   if (!platform::FileExists(datName)) {

@@ -13,7 +13,7 @@
 #include "tools/common/interchange.h"
 
 std::int32_t ImportInterchangeFile(std::string_view argument, bool showCount) {
-  const std::string base = platform::WithoutExtension(argument);
+  const std::string base = platform::UpperCaseName(platform::WithoutExtension(argument));
   const std::string inputName = base + ".$$$";
   if (!platform::FileExists(inputName)) return -1;
 

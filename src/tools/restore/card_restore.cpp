@@ -180,7 +180,7 @@ bool LooksLikeChunkRecord(const unsigned char* record) {
 }
 
 void RestoreCardFile(std::string_view input) {
-  const std::string base = platform::WithoutExtension(input);
+  const std::string base = platform::UpperCaseName(platform::WithoutExtension(input));
   const std::string datName = base + ".DAT";
   const std::string bakName = base + ".BAK";
   if (!platform::FileExists(datName)) {
