@@ -63,7 +63,9 @@ TEST_F(KarteiTerminal, FrameFirstCardPagingAndExit) {
   EXPECT_EQ(r.Cells(6, 5, 4), "Momo");
 }
 
-TEST_F(KarteiTerminal, TerminateSignalClosesTheSetAndWritesTheProfile) {
+// The signal ends kartei through its exit steps: the set is closed (.INF,
+// .TAG and the index headers written) and the profile is written.
+void SignalClosesTheSetAndWritesTheProfile(Scenario& s, int sig) {
   Tmux t(s.Dir());
   t.Keys("'" KARTEI_PATH " BUECHER; echo STOPPED-$((1+1))' Enter");
   ASSERT_TRUE(t.WaitFor("Bytes RAM frei")) << t.Screen();
@@ -75,7 +77,7 @@ TEST_F(KarteiTerminal, TerminateSignalClosesTheSetAndWritesTheProfile) {
   std::string pids = Shell("pgrep -P " + std::to_string(t.PanePid()) + " -f '^" KARTEI_PATH " BUECHER$'");
   int pid = std::atoi(pids.c_str());
   ASSERT_GT(pid, 0);
-  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  ASSERT_EQ(::kill(pid, sig), 0);
   ASSERT_TRUE(t.WaitFor("STOPPED-2")) << t.Screen();
   EXPECT_EQ(s.ReadFile("BUECHER.INF").size(), 81u);
   EXPECT_TRUE(s.Exists("BUECHER.TAG"));
@@ -83,6 +85,12 @@ TEST_F(KarteiTerminal, TerminateSignalClosesTheSetAndWritesTheProfile) {
   RunResult r = s.Run({"BUECHER"}, {13, 209});
   EXPECT_EQ(r.Cells(6, 5, 4), "Momo");
 }
+
+TEST_F(KarteiTerminal, TerminateSignalClosesTheSetAndWritesTheProfile) {
+  SignalClosesTheSetAndWritesTheProfile(s, SIGTERM);
+}
+
+TEST_F(KarteiTerminal, InterruptFromOutsideClosesTheSetToo) { SignalClosesTheSetAndWritesTheProfile(s, SIGINT); }
 
 }  // namespace
 }  // namespace kartei_test
