@@ -138,9 +138,14 @@ void WriteRecord(RecordFile& f, std::int32_t n, const void* buffer) {
   g_store.StoreError = 0;
   if (!platform::WriteAt(f.File, Offset(f, n), buffer, f.Header.RecordLength)) g_store.StoreError = ErrWriteNoRecord;
   CheckStore(f, n);
+  // A record written past the end makes the file that long.
+  if (n >= f.RecordCount) f.RecordCount = n + 1;
 }
 
 void FreeRecord(RecordFile& f, std::int32_t n) {
+  // Freeing the header or a record outside the file (a damaged index names
+  // it) would overwrite the header or chain a record that is not there.
+  if (n < 1 || n >= f.RecordCount) StoreFatalWith(ErrDamagedIndex);
   StoreI32(g_store.StoreScratch, f.Header.FirstFree);
   WriteRecord(f, n, g_store.StoreScratch);
   f.Header.FirstFree = n;

@@ -185,6 +185,38 @@ TEST_F(RecordFileTest, ReadingBeyondTheFileStops) {
   EXPECT_EQ(FatalCode([&] { ReadRecord(f, n, back.data()); }), ErrReadNoRecord);
 }
 
+TEST_F(RecordFileTest, WritingPastTheEndLengthensTheFile) {
+  RecordFile f;
+  CreateRecordFile(f, "A.DAT", kLength);
+  WriteRecord(f, 3, Record('c').data());
+  EXPECT_EQ(f.RecordCount, 4);
+  std::vector<unsigned char> back(kLength);
+  ReadRecord(f, 3, back.data());
+  EXPECT_EQ(back, Record('c'));
+  std::int32_t n;
+  TakeRecordNumber(f, n);
+  EXPECT_EQ(n, 4);
+  CloseRecordFile(f);
+}
+
+TEST_F(RecordFileTest, FreeingTheHeaderOrARecordOutsideTheFileStops) {
+  RecordFile f;
+  CreateRecordFile(f, "A.DAT", kLength);
+  std::int32_t n;
+  AddRecord(f, n, Record('a').data());
+  AddRecord(f, n, Record('b').data());
+  const auto before = FileBytes("A.DAT");
+  for (std::int32_t bad : {0, -1, 3, 1000}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(FatalCode([&] { FreeRecord(f, bad); }), ErrDamagedIndex);
+    ResetStorageEngine();
+    EXPECT_EQ(FileBytes("A.DAT"), before) << "nothing written";
+    EXPECT_EQ(f.Header.FirstFree, -1);
+    EXPECT_EQ(f.Header.FreeCount, 0);
+  }
+  CloseRecordFile(f);
+}
+
 TEST_F(RecordFileTest, EmptyFileCannotBeOpened) {
   std::ofstream("E.DAT").close();
   RecordFile f;
