@@ -21,7 +21,11 @@ void DefaultErrorTone() {
   if (platform::StdoutIsTerminal()) [[maybe_unused]] auto n = ::write(STDERR_FILENO, "\a", 1);
 }
 
+// The console tools may stop in the middle of a coloured, counted line: the
+// message starts on a line of its own in the normal colour.
 void DefaultFatalWindow(std::uint16_t code) {
+  platform::ConsoleResetColour();
+  platform::ConsoleWriteLine();
   platform::ConsoleWriteLine("TA E!"_cp);
   std::string line = std::to_string(code);
   line += ": E!"_cp;

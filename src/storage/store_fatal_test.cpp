@@ -59,7 +59,7 @@ TEST_F(StoreFatalTest, ConsoleWindowWithoutAScreen) {
   std::string out = ::testing::internal::GetCapturedStdout();
   std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(halted);
-  EXPECT_EQ(out, "TA E!\n101: E!\n");
+  EXPECT_EQ(out, "\nTA E!\n101: E!\n");
   EXPECT_EQ(err, "") << "no bell when standard output is no terminal";
 }
 
