@@ -65,7 +65,9 @@ void MemoSetWindow(int x1, int y1, int x2, int y2, int fg, int bg);
 void MemoClear();
 // The array holds length-prefixed strings of maximum length L (L + 1 bytes
 // each), `bytes` in all; the first min(bytes / (L + 1), 25) become lines 1, 2,
-// ...  MemoStore writes them back, each with length L exactly.
+// ...; a loaded line is blank after its string, so no text of an earlier
+// use can be pulled into view by deleting.  MemoStore writes them back, each
+// with length L exactly.
 void MemoLoad(const std::uint8_t* array, int L, int bytes);
 void MemoStore(std::uint8_t* array, int L, int bytes);
 // Edits until the user ends; FieldExitCode tells how.

@@ -441,6 +441,63 @@ TEST_F(MemoTest, HelpPagesInTheOkBox) {
   EXPECT_TRUE(found);
 }
 
+TEST_F(MemoTest, HelpPagesShowEveryLineInOrder) {
+  const std::vector<std::string> editing = {
+      "- Editorbefehle -",
+      "►◄▲▼   : Cursor bewegen                   ",
+      "PgUp   : Cursor in 1. Zeile               ",
+      "PgDown : Cursor in unterste Zeile         ",
+      "Tab    : Cursor auf nächste 10er Pos.     ",
+      "Insert : Einfüge-/Überschreibemodus umsch.",
+      "Delete : Zeichen unter dem Cursor löschen ",
+      "← (BS) : Zeichen links vom Cursor löschen ",
+      "End    : Cursor an Zeilenende             ",
+      "Home   : Cursor an Zeilenanfang           ",
+      "Ctrl ◄ : Wort links                       ",
+      "Ctrl ► : Wort rechts                      ",
+      "Ctrl-N : Zeile einfügen                   ",
+      "Ctrl-Y : Zeile löschen                    ",
+      "Ctrl-T : Wort löschen                     ",
+  };
+  const std::vector<std::string> blocks = {
+      "- Blockbefehle -",
+      "Alt-D : Datum einfügen       ",
+      "Alt-C : Zeile zentrieren     ",
+      "Alt-F : Zeile formatieren    ",
+      "Alt-R : Zeile reformatieren  ",
+      "Alt-B : Blockbeginn markieren",
+      "        (auch Ctrl-K B)      ",
+      "Alt-E : Blockende markieren  ",
+      "        (auch Ctrl-K K)      ",
+      "Alt-H : Block aufheben       ",
+      "        (auch Ctrl-K H)      ",
+      "Alt-S : Block speichern      ",
+      "        (auch Ctrl-K W)      ",
+      "Alt-L : Block lesen/laden    ",
+      "        (auch Ctrl-K R)      ",
+      "^KY   : Block löschen        ",
+      "^KU   : Block umrahmen       ",
+  };
+  // The heading, a blank row, then the lines one under the other; the OkBox
+  // centres the window on the 25 rows.
+  auto expectPage = [](const std::vector<std::string>& page, int inside) {
+    const int rows = static_cast<int>(page.size()) + 1 + 2;  // + blank line, blank row, button
+    const int top = 13 - (rows + 2) / 2 + 1;
+    EXPECT_NE(RowText(top).find(page[0]), std::string::npos) << RowText(top);
+    EXPECT_EQ(CellsText(39 - inside / 2 + 1, top + 1, inside), std::string(static_cast<std::size_t>(inside), ' '));
+    for (std::size_t i = 1; i < page.size(); ++i) {
+      const int row = top + 1 + static_cast<int>(i);
+      EXPECT_NE(RowText(row).find("│ " + page[i] + " │"), std::string::npos) << RowText(row);
+    }
+  };
+  PushKeys({kKeyF1});
+  EditUntilScriptEnds();
+  expectPage(editing, 44);
+  PushKeys({kKeyF1, kKeyEnter});
+  EditUntilScriptEnds();
+  expectPage(blocks, 31);
+}
+
 TEST_F(MemoTest, LoadAndStoreLengthPrefixedStrings) {
   std::vector<std::uint8_t> bytes(3 * 6, 0);
   bytes[0] = 3;

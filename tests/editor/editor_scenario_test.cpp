@@ -468,6 +468,73 @@ TEST_F(EditorScenario, HelpPageTwo) {
             std::string::npos);
 }
 
+TEST_F(EditorScenario, HelpPagesShowEveryLineInPlace) {
+  auto rule = [](int left, const char* joint, int right) {
+    std::string s;
+    for (int i = 0; i < left; ++i) s += "─";
+    s += joint;
+    for (int i = 0; i < right; ++i) s += "─";
+    return s;
+  };
+  const std::vector<std::string> page1 = {
+      "Hilfe: Editorbefehle (Cursorsteuerung, Kommandos, Suchen & Ersetzen)",
+      rule(37, "┬", 35),
+      "▲▼►◄     : Cursor bewegen            │Alt-G   : Wort groß",
+      "Ctrl-►   : Wort rechts               │Alt-K   : Wort klein",
+      "Ctrl-◄   : Wort links                │Alt-nnn : ASCII Sonderzeichen",
+      "PgUp     : Seite nach oben           │Ctrl-F5 : ASCII Tabelle aufrufen",
+      "PgDn     : Seite nach unten          │F5      : ASCII Zeichen verwenden",
+      "Ctrl-PgUp: Textanfang                │Ctrl-QL : Zeile wiederherstellen",
+      "Ctrl-PgDn: Textende                  │Ctrl-OX : Block-/Flattersatz",
+      "Home     : Zeilenanfang              │Ctrl-OC : Zeile zentrieren",
+      "End      : Zeilenende                │Ctrl-OM : Zeile formatieren",
+      "Insert   : Einfügen/Überschreiben    │Ctrl-B  : Zeile re-formatieren",
+      "TAB      : Tabulator                 │Alt-F   : Absatz formatieren",
+      "Backspace: Zeichen vor Cursor löschen│Ctrl-QF : Suchen",
+      "DEL      : Zeichen unter Cursor lös. │Ctrl-L  : Weitersuchen",
+      "Ctrl-T   : Wort löschen              │Ctrl-QA : Suchen & Ersetzen",
+      "Ctrl-QY  : ab Cursorpos. löschen     │Alt-D   : Datum einfügen",
+      "Ctrl-N   : Zeile einfügen            │Alt-Z   : Zeit einfügen",
+      "Ctrl-Y   : Zeile löschen             │ESC,F10 : Editor verlassen",
+  };
+  const std::vector<std::string> page2 = {
+      "Hilfe: Editorbefehle (Blockbearbeitung, Druckersteuerung)",
+      rule(32, "┬", 31),
+      "Blockbeginn markier.: Ctrl-KB   │Punktbefehle:",
+      "Blockende markieren : Ctrl-KK   │                 Ein       Aus",
+      "Absatz als Block    : Alt-M     │Elite 12cpi      .BE       .EE",
+      "Wort als Block      : Alt-W     │Doppeldruck      .BG       .EG",
+      "Block erweitern     : Ctrl-KX   │Schmal 17cpi     .BS       .ES",
+      "Block löschen       : Ctrl-KY   │Fettdruck        .BF       .EF",
+      "Block kopieren      : Ctrl-KC   │Doppelte Breite  .BD       .ED",
+      "Block verschieben   : Ctrl-KV   │Kursiv           .BI       .EI",
+      "Block formatieren   : Ctrl-KF   │Unterstreichen   .BU       .EU",
+      "Block re-formatieren: Ctrl-KN   " + rule(0, "├", 31),
+      "Block zentrieren    : Ctrl-KZ   │Block speichern     : Ctrl-KW",
+      "Block umrahmen      : Alt-R     │Block laden         : Ctrl-KR",
+      "Block ausfüllen     : Ctrl-KA   │Block drucken       : Ctrl-KP",
+      "Block aufheben      : Ctrl-KH   │",
+  };
+  // Each line from the first inside column down, blanks up to the frame;
+  // the lines fill the window.
+  auto expectPage = [](const std::vector<std::string>& page, int col, int row, int inside) {
+    for (std::size_t i = 0; i < page.size(); ++i) {
+      std::string cells = CellsText(col, row + static_cast<int>(i), inside);
+      while (!cells.empty() && cells.back() == ' ') cells.pop_back();
+      EXPECT_EQ(cells, page[i]) << "row " << row + i;
+    }
+    EXPECT_EQ(CellsText(col, row + static_cast<int>(page.size()), 1), "─");  // the bottom frame
+  };
+  lines = Content({"abc"});
+  PushKeys({kKeyF1});
+  EditUntilKeysRunOut();
+  expectPage(page1, 4, 4, 73);
+  ResetEditor();
+  PushKeys({kKeyF1, 'x'});
+  EditUntilKeysRunOut();
+  expectPage(page2, 9, 5, 64);
+}
+
 TEST_F(EditorScenario, HelpGoesBackToTheEditor) {
   lines = Content({"abc"});
   PushKeys({kKeyF1, 'x', 'y'});
