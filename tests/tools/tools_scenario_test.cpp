@@ -21,6 +21,7 @@
 #include "cards/marks.h"
 #include "legacy_card_file.h"
 #include "platform/cp437.h"
+#include "platform/file_lock.h"
 #include "storage/engine.h"
 #include "tool_run.h"
 
@@ -322,6 +323,37 @@ TEST_F(ToolsTest, NamesTypedInLowerCaseGiveUpperCaseFiles) {
   ASSERT_EQ(RunTool(kKartrest, {}, "neu\n").exitCode, 0);
   EXPECT_EQ(Files(), (std::vector<std::string>{"NEU.$$$", "NEU.BAK", "NEU.CRP", "NEU.DAT", "NEU.ZKX", "alt.crd", "alt.dat"}));
   ASSERT_EQ(ReadAll("NEU").size(), 1u);
+}
+
+TEST_F(ToolsTest, ASetOpenInAnotherProgramIsLeftAlone) {
+  Put("IMP.$$$", InterchangeCard("A", "", {"neu"}));
+  ASSERT_EQ(OpenCardSetFiles("IMP"), CardSetOpenResult::Created);
+  CloseCardSetFiles();
+  ResetCardState();
+  const std::string dat = Bytes("IMP.DAT");
+  const std::vector<std::string> files = Files();
+  {
+    platform::FileLock held;  // as kartei holds the set it has open
+    ASSERT_EQ(held.Acquire("IMP.DAT"), platform::LockResult::Locked);
+    ToolResult r = RunTool(kKartimp, {"IMP"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "Die Kartei \"IMP\" wird bereits von einem anderen Programm bearbeitet!\n");
+    r = RunTool(kKartrest, {}, "IMP\n");
+    EXPECT_EQ(r.exitCode, 0);
+    std::string tail = Utf8(
+        "FEHLER: Die Kartei \"IMP\" wird bereits von einem anderen Programm bearbeitet!\n"
+        "        Programm wird abgebrochen\n\n"_cp);
+    ASSERT_GE(r.out.size(), tail.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+    EXPECT_EQ(Bytes("IMP.DAT"), dat);
+    EXPECT_EQ(Files(), files);
+  }
+  // Once it is free, both run.
+  EXPECT_EQ(RunTool(kKartimp, {"IMP"}).exitCode, 0);
+  EXPECT_EQ(ReadAll("IMP").size(), 1u);
+  EXPECT_EQ(RunTool(kKartrest, {}, "IMP\n").exitCode, 0);
+  EXPECT_TRUE(fs::exists("IMP.BAK"));
+  EXPECT_EQ(ReadAll("IMP").size(), 1u);
 }
 
 // ---- kartrest ------------------------------------------------------------

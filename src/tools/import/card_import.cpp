@@ -9,6 +9,7 @@
 #include "platform/file_names.h"
 #include "platform/runtime_error.h"
 #include "platform/text_file.h"
+#include "tools/common/card_file_lock.h"
 #include "tools/common/console_counter.h"
 #include "tools/common/interchange.h"
 
@@ -17,9 +18,18 @@ std::int32_t ImportInterchangeFile(std::string_view argument, bool showCount) {
   const std::string inputName = base + ".$$$";
   if (!platform::FileExists(inputName)) return -1;
 
+  // A set that kartei has open is not replaced under it.
+  const std::string datName = base + ".DAT";
+  platform::FileLock lock;
+  if (!LockCardDataFile(lock, datName)) {
+    platform::ConsoleWriteLine(CardFileInUseText(base));
+    return -1;
+  }
+
   static CardStore store;
-  CreateCardStore(store, base + ".DAT", base + ".ZKX");
+  CreateCardStore(store, datName, base + ".ZKX");
   if (!StoreOk) platform::RunTimeError(StoreError != 0 ? StoreError : 5);
+  if (!lock.Held()) LockCardDataFile(lock, datName);
 
   platform::TextFileReader in;
   if (int rc = in.Open(inputName); rc != 0) platform::RunTimeError(rc);

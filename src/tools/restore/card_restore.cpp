@@ -12,6 +12,7 @@
 #include "platform/runtime_error.h"
 #include "storage/key_index.h"
 #include "storage/record_file.h"
+#include "tools/common/card_file_lock.h"
 #include "tools/common/console_counter.h"
 
 namespace {
@@ -91,7 +92,7 @@ void FinishCountedLine(std::string_view line) {
 }
 
 // Copies the records that pass the test from the .BAK file into the new .DAT.
-void CopyRecords(const std::string& bakName, RecordFile& out) {
+void CopyRecords(const std::string& bakName, RecordFile& out, platform::FileLock& lock) {
   platform::FileHandle bak;
   if (int rc = platform::OpenFileForReading(bakName, bak); rc != 0) platform::RunTimeError(rc);
   std::int64_t size = platform::FileSize(bak);
@@ -100,8 +101,10 @@ void CopyRecords(const std::string& bakName, RecordFile& out) {
   ConsoleWriteLine("ok"_cp);
 
   ConsoleWrite("        Anlegen der neuen Datendatei.........."_cp);
-  CreateRecordFile(out, bakName.substr(0, bakName.size() - 4) + ".DAT", ChunkRecordLength);
+  const std::string datName = bakName.substr(0, bakName.size() - 4) + ".DAT";
+  CreateRecordFile(out, datName, ChunkRecordLength);
   if (!StoreOk) platform::RunTimeError(StoreError != 0 ? StoreError : 5);
+  LockCardDataFile(lock, datName);  // no kartei opens the set half rebuilt
   ConsoleWriteLine("ok"_cp);
 
   ConsoleWrite("        Eintragen der Datensätze.............."_cp);
@@ -187,6 +190,13 @@ void RestoreCardFile(std::string_view input) {
     Abort("FEHLER: Ausgewählte Datendatei konnte nicht gefunden werden!"_cp);
     return;
   }
+  // The lock of the old data file goes with it to the .BAK name; the new one
+  // is locked as soon as it exists.
+  platform::FileLock oldLock, newLock;
+  if (!LockCardDataFile(oldLock, datName)) {
+    Abort(std::string("FEHLER: "_cp) + CardFileInUseText(base));
+    return;
+  }
   if (platform::FreeDiskBytes() < platform::FileSizeOf(datName)) {
     Abort("FEHLER: Sie haben zu wenig freien Plattenspeicher!"_cp);
     return;
@@ -196,7 +206,7 @@ void RestoreCardFile(std::string_view input) {
   if (!platform::DeleteIfExists(bakName)) platform::RunTimeError(5);
   if (int rc = platform::RenameFile(datName, bakName); rc != 0) platform::RunTimeError(rc);
   RecordFile out;
-  CopyRecords(bakName, out);
+  CopyRecords(bakName, out, newLock);
 
   ConsoleWrite("        Löschen der defekten Dateien.........."_cp);
   for (std::string_view ext : {".ZKX", ".CRP", ".TAG"})
