@@ -30,7 +30,8 @@ class ChoiceWindow : public MessageWindow {
   static constexpr int kYes = 1;
   static constexpr int kNo = 2;
 
-  // A blank row and the bar row under the question.
+  // A blank row and the bar row under the question: on a window of the
+  // question's height alone the bar would cover the question.
   int Height() const override { return LineCount() + 2; }
   int Width() const override;
 
