@@ -608,6 +608,11 @@ TEST_F(EditorScenario, LineCommands) {
       {"Tab to column 10", "abc", {kKeyTab}, "abc      X"},
       {"Block keys do nothing yet", "abc", {kCtrlK, 'b', kCtrlK, 'k', kCtrlK, 'y', 176, 146, kCtrlK, 'p'}, "abc"},
       {"Search keys do nothing yet", "abc", {kCtrlQ, 'f', kCtrlL, kCtrlQ, 'a'}, "abc"},
+      {"Block cursor keys do nothing yet", "abc", {kCtrlQ, 'b', kCtrlQ, 'k', kCtrlK, 'h'}, "abc"},
+      {"Ctrl-O L and Ctrl-O R only redraw the status line", "abc", {kCtrlO, 'l', kCtrlO, 'R'}, "abc"},
+      {"Other command keys do nothing", "abc",
+       {kKeyF2, kKeyF9, kKeyShiftTab, kKeyCtrlEnter, 1, kKeyAltQ, kCtrlQ, kKeyEsc, kCtrlO, 'q'}, "abc"},
+      {"A second key that is no letter ends the prefix", "abc", {kCtrlK, kKeyDel, kKeyDel}, "bc"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
