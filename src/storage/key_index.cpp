@@ -310,6 +310,7 @@ void CreateKeyIndex(KeyIndex& ix, std::string_view name, std::uint8_t keyLength,
   ix.Name.assign(name);
   ix.Header = RecordHeader{0, 0, 0, 0};
   ix.RecordCount = 0;
+  ix.ReadOnly = false;
   ix.KeyLength = keyLength;
   const auto pageLength = static_cast<std::uint16_t>(ix.PageLength());
   StoreError = static_cast<std::uint16_t>(platform::CreateFile(name, ix.File));
@@ -322,15 +323,18 @@ void CreateKeyIndex(KeyIndex& ix, std::string_view name, std::uint8_t keyLength,
   ix.AllowDuplicates = allowDuplicates;
 }
 
-void OpenKeyIndex(KeyIndex& ix, std::string_view name, std::uint8_t keyLength, bool allowDuplicates) {
+void OpenKeyIndex(KeyIndex& ix, std::string_view name, std::uint8_t keyLength, bool allowDuplicates,
+                  OpenMode mode) {
   ClearIndex(ix);
   ix.File = platform::FileHandle{};
   ix.Name.assign(name);
   ix.Header = RecordHeader{0, 0, 0, 0};
   ix.RecordCount = 0;
+  ix.ReadOnly = mode == OpenMode::ReadOnly;
   ix.KeyLength = keyLength;
   const auto pageLength = static_cast<std::uint16_t>(ix.PageLength());
-  StoreError = static_cast<std::uint16_t>(platform::OpenFile(name, ix.File));
+  StoreError = static_cast<std::uint16_t>(ix.ReadOnly ? platform::OpenFileForReading(name, ix.File)
+                                                      : platform::OpenFile(name, ix.File));
   StoreOk = StoreError == 0;
   if (!StoreOk) return;
   if (keyLength > MaxKeyLength) StoreFatalWith(ErrKeyTooLong);

@@ -33,7 +33,8 @@ struct KeyIndex : RecordFile {
 };
 
 void CreateKeyIndex(KeyIndex& ix, std::string_view name, std::uint8_t keyLength, bool allowDuplicates);
-void OpenKeyIndex(KeyIndex& ix, std::string_view name, std::uint8_t keyLength, bool allowDuplicates);
+void OpenKeyIndex(KeyIndex& ix, std::string_view name, std::uint8_t keyLength, bool allowDuplicates,
+                  OpenMode mode = OpenMode::ReadWrite);
 void CloseKeyIndex(KeyIndex& ix);
 void FlushKeyIndex(KeyIndex& ix);
 

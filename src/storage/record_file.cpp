@@ -16,6 +16,7 @@ void Clear(RecordFile& f) {
   f.Name.clear();
   f.Header = RecordHeader{0, 0, 0, 0};
   f.RecordCount = 0;
+  f.ReadOnly = false;
 }
 
 }  // namespace
@@ -81,9 +82,11 @@ void CreateRecordFile(RecordFile& f, std::string_view name, std::uint16_t record
   g_store.StoreOk = true;
 }
 
-void OpenRecordFile(RecordFile& f, std::string_view name, std::uint16_t recordLength) {
+void OpenRecordFile(RecordFile& f, std::string_view name, std::uint16_t recordLength, OpenMode mode) {
   Clear(f);
-  g_store.StoreError = static_cast<std::uint16_t>(platform::OpenFile(name, f.File));
+  f.ReadOnly = mode == OpenMode::ReadOnly;
+  g_store.StoreError = static_cast<std::uint16_t>(f.ReadOnly ? platform::OpenFileForReading(name, f.File)
+                                                             : platform::OpenFile(name, f.File));
   g_store.StoreOk = g_store.StoreError == 0;
   if (!g_store.StoreOk) return;
   f.Name.assign(name);
@@ -94,7 +97,7 @@ void OpenRecordFile(RecordFile& f, std::string_view name, std::uint16_t recordLe
 }
 
 void CloseRecordFile(RecordFile& f) {
-  WriteHeader(f);
+  if (!f.ReadOnly) WriteHeader(f);
   g_store.StoreError = static_cast<std::uint16_t>(platform::CloseFile(f.File));
   CheckStore(f, 0);
 }

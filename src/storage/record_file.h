@@ -27,10 +27,16 @@ struct RecordFile {
   std::string Name;
   RecordHeader Header;           // authoritative while the file is open
   std::int32_t RecordCount = 0;  // records including the header
+  bool ReadOnly = false;         // opened for reading only: close writes nothing
 };
 
+// Files that are only read (the version-1 card files of kartexp) are opened
+// for reading, so read-only files can be read and nothing of them changes.
+enum class OpenMode { ReadWrite, ReadOnly };
+
 void CreateRecordFile(RecordFile& f, std::string_view name, std::uint16_t recordLength);
-void OpenRecordFile(RecordFile& f, std::string_view name, std::uint16_t recordLength);
+void OpenRecordFile(RecordFile& f, std::string_view name, std::uint16_t recordLength,
+                    OpenMode mode = OpenMode::ReadWrite);
 void CloseRecordFile(RecordFile& f);
 void FlushRecordFile(RecordFile& f);
 void TakeRecordNumber(RecordFile& f, std::int32_t& n);

@@ -217,6 +217,32 @@ TEST_F(RecordFileTest, FreeingTheHeaderOrARecordOutsideTheFileStops) {
   CloseRecordFile(f);
 }
 
+TEST_F(RecordFileTest, FileOpenedForReadingIsLeftAsItWas) {
+  RecordFile f;
+  CreateRecordFile(f, "A.DAT", kLength);
+  std::int32_t n;
+  AddRecord(f, n, Record('a').data());
+  CloseRecordFile(f);
+  PutBytes("A.DAT", 20, {0x55, 0x66});  // header bytes a rewrite would zero
+  const auto before = FileBytes("A.DAT");
+
+  OpenRecordFile(f, "A.DAT", kLength, OpenMode::ReadOnly);
+  ASSERT_TRUE(StoreOk);
+  EXPECT_EQ(f.RecordCount, 2);
+  std::vector<unsigned char> back(kLength);
+  ReadRecord(f, 1, back.data());
+  EXPECT_EQ(back, Record('a'));
+  EXPECT_EQ(FatalCode([&] { WriteRecord(f, 1, Record('b').data()); }), ErrWriteNoRecord);
+  ResetStorageEngine();
+  CloseRecordFile(f);
+  EXPECT_EQ(FileBytes("A.DAT"), before);
+
+  // Reopened for writing, the same file gets its header rewritten at close.
+  OpenRecordFile(f, "A.DAT", kLength);
+  CloseRecordFile(f);
+  EXPECT_EQ(FileBytes("A.DAT")[20], 0);
+}
+
 TEST_F(RecordFileTest, EmptyFileCannotBeOpened) {
   std::ofstream("E.DAT").close();
   RecordFile f;

@@ -226,7 +226,17 @@ TEST_F(ToolsTest, LegacyCardFileRoundTripsThroughExportAndImport) {
     cards.push_back(c);
   }
   WriteLegacyCardFile("V1", cards, true);
+  // The version-1 files are only read: bytes a header rewrite would clear
+  // stay, and files without write permission can be exported.
+  std::string v1Dat = Bytes("V1.DAT");
+  v1Dat[100] = 'x';
+  Put("V1.DAT", v1Dat);
+  const std::string v1Crd = Bytes("V1.CRD");
+  fs::permissions("V1.DAT", fs::perms::owner_read);
+  fs::permissions("V1.CRD", fs::perms::owner_read);
   ASSERT_EQ(RunTool(kKartexp, {"V1", "ADR"}).exitCode, 0);
+  EXPECT_TRUE(Bytes("V1.DAT") == v1Dat);
+  EXPECT_TRUE(Bytes("V1.CRD") == v1Crd);
   ToolResult r = RunTool(kKartimp, {"ADR"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out.substr(r.out.size() - 4), "150\n");

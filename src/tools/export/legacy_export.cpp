@@ -59,9 +59,9 @@ std::int32_t ExportLegacyCardFile(std::string_view sourceArgument, std::string_v
 
   RecordFile data;
   KeyIndex index;
-  OpenRecordFile(data, datName, LegacyRecordLength);
+  OpenRecordFile(data, datName, LegacyRecordLength, OpenMode::ReadOnly);
   if (!StoreOk) platform::RunTimeError(StoreError);
-  OpenKeyIndex(index, crdName, LegacyKeyLength, false);
+  OpenKeyIndex(index, crdName, LegacyKeyLength, false, OpenMode::ReadOnly);
   if (!StoreOk) platform::RunTimeError(StoreError);
 
   platform::TextFileWriter out;
