@@ -130,6 +130,58 @@ TEST_F(MemoTest, TypingOverwritesOrInserts) {
   EXPECT_FALSE(g_memo.MemoOverwrite);  // the mode carries over
 }
 
+TEST_F(MemoTest, KeyAliasesAndMouse) {
+  constexpr int kCtrlG = 7, kCtrlR = 18;
+  struct Case {
+    const char* name;
+    std::initializer_list<int> keys;
+    const char* line1;
+    const char* line2;
+    int col, row;
+  };
+  const Case cases[] = {
+      {"Ctrl-G deletes as Del", {kKeyRight, kCtrlG}, "ac", "de", 2, 1},
+      {"Ctrl-R goes to the first row as PgUp", {kKeyPgDn, kKeyRight, kCtrlR}, "abc", "de", 2, 1},
+      {"pointer moves as the arrows", {kMouseRight, kMouseRight, kMouseLeft, kKeyDown, kMouseUp}, "abc", "de", 2, 1},
+      {"left click as Enter", {kKeyIns, kKeyRight, kMouseClick, kKeyIns}, "a", "bc de", 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lines({"abc", "de"});
+    PushKeys(c.keys);
+    Edit({kKeyF10});
+    EXPECT_EQ(Line(1), c.line1);
+    EXPECT_EQ(Line(2), c.line2);
+    EXPECT_EQ(g_memo.Col, c.col);
+    EXPECT_EQ(g_memo.Row, c.row);
+  }
+}
+
+TEST_F(MemoTest, CursorShapeFollowsTheMode) {
+  int col = 0, row = 0;
+  CursorShape shape;
+  EditUntilScriptEnds();
+  GetCursor(col, row, shape);
+  EXPECT_EQ(shape, CursorShape::Block);  // overwrite mode
+  PushKeys({kKeyIns});
+  EditUntilScriptEnds();
+  GetCursor(col, row, shape);
+  EXPECT_EQ(shape, CursorShape::Half);
+  EXPECT_EQ(col, 11);
+  EXPECT_EQ(row, 6);
+  g_memo.MemoOverwrite = true;
+
+  // Afterwards the half-height cursor, hidden when it was hidden before.
+  CursorOff();
+  Edit({kKeyF10});
+  EXPECT_FALSE(CursorVisible());
+  CursorBlock();
+  Edit({kKeyF10});
+  GetCursor(col, row, shape);
+  EXPECT_TRUE(CursorVisible());
+  EXPECT_EQ(shape, CursorShape::Half);
+}
+
 TEST_F(MemoTest, TypingAtTheLastColumnStaysThere) {
   PushText("0123456789AB");
   Edit({kKeyF10});
