@@ -53,13 +53,20 @@ ToolResult RunTool(const std::string& path, const std::vector<std::string>& args
   return r;
 }
 
-int StartTool(const std::string& path, const std::vector<std::string>& args) {
+int StartTool(const std::string& path, const std::vector<std::string>& args, int* outFd) {
+  int out[2] = {-1, -1};
+  if (outFd && ::pipe(out) != 0) return -1;
   pid_t pid = ::fork();
   if (pid == 0) {
     int devnull = ::open("/dev/null", O_RDWR);
     ::dup2(devnull, STDIN_FILENO);
-    ::dup2(devnull, STDOUT_FILENO);
+    ::dup2(outFd ? out[1] : devnull, STDOUT_FILENO);
+    if (outFd) ::close(out[0]);
     Exec(path, args);
+  }
+  if (outFd) {
+    ::close(out[1]);
+    *outFd = out[0];
   }
   return pid;
 }

@@ -13,5 +13,6 @@ struct ToolResult {
 
 ToolResult RunTool(const std::string& path, const std::vector<std::string>& args, const std::string& input = "");
 
-// Starts the tool without waiting; returns its process id.
-int StartTool(const std::string& path, const std::vector<std::string>& args);
+// Starts the tool without waiting; returns its process id.  With outFd, its
+// standard output goes to a pipe whose reading end is stored there.
+int StartTool(const std::string& path, const std::vector<std::string>& args, int* outFd = nullptr);

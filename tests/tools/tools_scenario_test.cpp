@@ -323,6 +323,27 @@ TEST_F(ToolsTest, FileErrorsEndWithARunTimeError) {
   EXPECT_FALSE(fs::exists("VERZ.DAT"));
 }
 
+TEST_F(ToolsTest, TheCountIsShownWhileTheImportRuns) {
+  std::string text;
+  for (int i = 0; i < 60000; ++i) text += InterchangeCard("Karte " + std::to_string(i), "", {"eine Zeile", "noch eine"});
+  Put("VIEL.$$$", text);
+  int out = -1;
+  int pid = StartTool(kKartimp, {"VIEL"}, &out);
+  ASSERT_GT(pid, 0);
+  char first[2] = {};
+  ASSERT_EQ(::read(out, first, 2), 2);  // the first count, before any line end
+  EXPECT_EQ(std::string(first, 2), "\r1");
+  const std::uintmax_t sizeThen = fs::file_size("VIEL.DAT");
+  std::string rest;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(out, buf, sizeof buf)) > 0;) rest.append(buf, static_cast<std::size_t>(n));
+  ::close(out);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_EQ(rest.substr(rest.size() - 7), "\r60000\n");
+  EXPECT_LT(sizeThen, fs::file_size("VIEL.DAT") / 2) << "the count came only at the end";
+}
+
 TEST_F(ToolsTest, NamesTypedInLowerCaseGiveUpperCaseFiles) {
   WriteLegacyCardFile("alt", {{"A", "", {}}}, false);
   fs::rename("alt.DAT", "alt.dat");

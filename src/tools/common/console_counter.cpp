@@ -24,5 +24,5 @@ void ConsoleCounter::Show(std::int64_t value, bool final) {
   if (width < width_) text.append(width_ - width, ' ');
   width_ = width;
   platform::ConsoleWrite(text);
-  if (final) platform::ConsoleFlush();
+  platform::ConsoleFlush();  // no line end follows: show it now
 }
