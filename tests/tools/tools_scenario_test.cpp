@@ -524,6 +524,28 @@ TEST_F(RestoreTest, RecordTestAndFirstRecordWinsOnDuplicates) {
   ASSERT_EQ(out.size(), 5u * 328);
   EXPECT_EQ(out.substr(328, 328), RawChunk("Gut  1", "\x06" "erste"));
   EXPECT_EQ(out.substr(2 * 328, 328), RawChunk("Gut  1", "\x07" "zweite"));
+  // The title index points at each card's chunk 1, the chunk-key index at
+  // the first record of every key.
+  {
+    ResetStorageEngine();
+    KeyIndex titles, chunks;
+    OpenKeyIndex(titles, "ROH.CRP", 68, false);
+    OpenKeyIndex(chunks, "ROH.ZKX", 71, false);
+    ASSERT_TRUE(StoreOk);
+    struct Case {
+      KeyIndex* ix;
+      std::string key;
+      std::int32_t ref;
+    } cases[] = {{&titles, "Gut", 1}, {&titles, "\x1f!", 4}, {&chunks, "Gut  1", 1}, {&chunks, "Gut  2", 3}};
+    for (auto& c : cases) {
+      std::int32_t ref = -1;
+      IndexFind(*c.ix, ref, c.key);
+      EXPECT_TRUE(StoreOk) << c.key;
+      EXPECT_EQ(ref, c.ref) << c.key;
+    }
+    CloseKeyIndex(titles);
+    CloseKeyIndex(chunks);
+  }
   std::vector<StoredCard> back = ReadAll("ROH");
   ASSERT_EQ(back.size(), 2u);
   EXPECT_EQ(back[0].title, "\x1f!");
