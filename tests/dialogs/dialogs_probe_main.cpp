@@ -10,30 +10,18 @@
 
 #include "platform/cp437.h"
 #include "platform/halt.h"
-#include "platform/terminal/terminal.h"
 #include "ui/dialogs.h"
 #include "ui/field_exit_code.h"
-#include "ui/key_reader.h"
 #include "ui/prompt_dialogs.h"
 #include "ui/screen_kit.h"
 #include "ui/text_helpers.h"
+#include "support/terminal_probe.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2) return 2;
-  std::FILE* log = std::fopen(argv[1], "w");
-  if (!log) return 2;
-  std::fprintf(log, "pid %d\n", static_cast<int>(::getpid()));
-  std::fflush(log);
-  std::string reason;
-  if (!platform::terminal::StartTerminal(reason)) {
-    std::fprintf(log, "no terminal: %s\n", reason.c_str());
-    return 3;
-  }
-  ui::StartScreenKit();
-  ui::StartKeyReader();
-  ui::SaverEnabled = false;
+  int exitCode = 0;
+  std::FILE* log = zm_test::StartTerminalProbe(argc, argv, exitCode);
+  if (!log) return exitCode;
   ui::CreateDialogs();
-  ui::CreatePromptDialogs();
   ui::FillRect(1, 2, 80, 24, 176, 9, 1);
   ui::WriteAt(1, 1, 0, 7, ui::JustifyLeft(" Kartei", 80));
   ui::WriteAt(1, 25, 0, 7, ui::JustifyLeft("Bereit", 80));

@@ -11,25 +11,14 @@
 #include "platform/cp437.h"
 #include "platform/display.h"
 #include "platform/halt.h"
-#include "platform/terminal/terminal.h"
-#include "ui/key_reader.h"
 #include "ui/screen_kit.h"
 #include "ui/text_helpers.h"
+#include "support/terminal_probe.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2) return 2;
-  std::FILE* log = std::fopen(argv[1], "w");
-  if (!log) return 2;
-  std::fprintf(log, "pid %d\n", static_cast<int>(::getpid()));
-  std::fflush(log);
-  std::string reason;
-  if (!platform::terminal::StartTerminal(reason)) {
-    std::fprintf(log, "no terminal: %s\n", reason.c_str());
-    return 3;
-  }
-  ui::StartScreenKit();
-  ui::StartKeyReader();
-  ui::SaverEnabled = false;
+  int exitCode = 0;
+  std::FILE* log = zm_test::StartTerminalProbe(argc, argv, exitCode);
+  if (!log) return exitCode;
   ui::SetBrightBackground(true);
   ui::FillRect(1, 1, 80, 25, 176, 9, 1);
   ui::OpenWindow(20, 5, 60, 9, 15, 6, ui::kFrameDouble, "M/Probe", true, true);
