@@ -41,7 +41,8 @@ void WriteInterchangeFile() {
   std::string_view views[15];
   char title[64];
   for (int i = 0; i < g_cards_total; ++i) {
-    std::snprintf(title, sizeof title, "Karte %08u", static_cast<unsigned>(rng()));
+    // Random order, but distinct: a repeated title would be dropped.
+    std::snprintf(title, sizeof title, "Karte %08u %d", static_cast<unsigned>(rng()), i);
     int used = 3 + static_cast<int>(rng() % 13);
     bool hit = rng() % 100 == 0;
     for (int l = 0; l < 15; ++l) {
