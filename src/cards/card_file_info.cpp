@@ -1,6 +1,7 @@
 #include "cards/card_file_info.h"
 
 #include <cstring>
+#include <string>
 
 #include "platform/file_io.h"
 #include "platform/runtime_error.h"
@@ -38,12 +39,18 @@ void ReadCardFileInfo(std::string_view name, CardFileInfo& info) {
 }
 
 void WriteCardFileInfo(std::string_view name, const CardFileInfo& info) {
+  // Written beside it and put in its place at once, so a crash while
+  // writing never leaves a short .INF that would stop every later start.
+  std::string temp(name);
+  temp.back() = '$';
   platform::FileHandle f;
-  if (int rc = platform::CreateFile(name, f); rc != 0) platform::RunTimeError(rc);
+  if (int rc = platform::CreateFile(temp, f); rc != 0) platform::RunTimeError(rc);
   unsigned char record[CardFileInfoSize];
   PackCardFileInfo(info, record);
-  bool ok = platform::WriteAt(f, 0, record, sizeof record);
+  bool ok = platform::WriteAt(f, 0, record, sizeof record) && platform::CommitFile(f) == 0;
   int rc = platform::CloseFile(f);
+  if (ok && rc == 0) rc = platform::ReplaceFile(temp, name);
+  if (!ok || rc != 0) platform::DeleteFile(temp);
   if (!ok) platform::RunTimeError(kWriteError);
   if (rc != 0) platform::RunTimeError(rc);
 }

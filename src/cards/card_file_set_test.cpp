@@ -210,4 +210,24 @@ TEST_F(CardFileSetTest, UnreadableInfIsARunTimeError) {
       ::testing::ExitedWithCode(42), "");
 }
 
+TEST_F(CardFileSetTest, FailedInfWriteKeepsTheOldInf) {
+  ASSERT_EQ(OpenCardSetFiles("R"), CardSetOpenResult::Created);
+  g_cards.Info.FormName = "BRIEF";
+  CloseCardSetFiles();
+  const std::string before = FileBytes("R.INF");
+  ASSERT_EQ(before.size(), 81u);
+  ResetCardState();
+  EXPECT_EXIT(
+      {
+        platform::SetHaltHandler([](int code) { std::_Exit(code == 0 ? 42 : 1); });
+        OpenCardSetFiles("R");
+        g_cards.Info.FormName = "ANDERS";
+        platform::FileFaults::ShortWrite(1);
+        WriteCardFileInfo("R.INF", g_cards.Info);
+      },
+      ::testing::ExitedWithCode(42), "");
+  EXPECT_EQ(FileBytes("R.INF"), before);
+  EXPECT_FALSE(platform::FileExists("R.IN$"));
+}
+
 }  // namespace

@@ -185,6 +185,12 @@ int RenameFile(std::string_view from, std::string_view to) {
   return ::rename(src.c_str(), dst.c_str()) == 0 ? 0 : DosErrorCode(errno);
 }
 
+int ReplaceFile(std::string_view from, std::string_view to) {
+  std::string src = OsPath(from);
+  std::string dst = OsPath(to);
+  return ::rename(src.c_str(), dst.c_str()) == 0 ? 0 : DosErrorCode(errno);
+}
+
 int DeleteFile(std::string_view name) {
   std::string path = OsPath(name);
   return ::unlink(path.c_str()) == 0 ? 0 : DosErrorCode(errno);

@@ -39,6 +39,9 @@ int CloseFile(FileHandle& f);
 int CommitFile(const FileHandle& f);
 
 int RenameFile(std::string_view from, std::string_view to);
+// Puts the file from in the place of to in one step (to may exist; a reader
+// sees either the old or the new file, never a part of one).
+int ReplaceFile(std::string_view from, std::string_view to);
 int DeleteFile(std::string_view name);
 // True when the name is not empty and the file can be opened.
 bool FileExists(std::string_view name);
