@@ -13,6 +13,7 @@
 #include "cards/card_state.h"
 #include "platform/file_io.h"
 #include "storage/engine.h"
+#include "platform/testing/scratch_directory.h"
 
 class CardTest : public ::testing::Test {
  protected:
@@ -25,25 +26,12 @@ class CardTest : public ::testing::Test {
     ResetStorageEngine();
     ResetCardState();
     platform::FileFaults::Clear();
-    old_ = std::filesystem::current_path();
-    char tmpl[] = "/tmp/zm_cards_XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-    std::filesystem::current_path(dir_);
   }
   void TearDown() override {
     ResetStorageEngine();
     ResetCardState();
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
   }
-  static std::string FileBytes(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-  static void PutBytes(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-  std::filesystem::path old_, dir_;
+  static std::string FileBytes(const std::string& name) { return platform::ReadFileBytes(name); }
+  static void PutBytes(const std::string& name, const std::string& bytes) { platform::WriteFileBytes(name, bytes); }
+  platform::ScratchDirectory scratch_;
 };

@@ -9,6 +9,7 @@
 
 #include "platform/cp437.h"
 #include "platform/file_names.h"
+#include "platform/testing/scratch_directory.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -17,21 +18,15 @@ namespace {
 class ScratchDir : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    char tmpl[] = "/tmp/zm_fileio_XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-    fs::current_path(dir_);
     FileFaults::Clear();
   }
   void TearDown() override {
     FileFaults::Clear();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
   }
   static void Touch(const std::string& name, const std::string& content = "x") {
     std::ofstream(name, std::ios::binary) << content;
   }
-  fs::path old_, dir_;
+  platform::ScratchDirectory scratch_;
 };
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/testing/scratch_directory.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -17,26 +18,13 @@ namespace {
 class TextFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    char tmpl[] = "/tmp/zm_textfile_XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-    fs::current_path(dir_);
     FileFaults::Clear();
   }
   void TearDown() override {
     FileFaults::Clear();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
   }
-  static void Put(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-  static std::string Get(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  static void Put(const std::string& name, const std::string& bytes) { WriteFileBytes(name, bytes); }
+  static std::string Get(const std::string& name) { return ReadFileBytes(name); }
   static std::vector<std::string> AllLines(const std::string& name, std::size_t maxKeep = std::string::npos) {
     TextFileReader r;
     EXPECT_EQ(r.Open(name), 0);
@@ -50,7 +38,7 @@ class TextFileTest : public ::testing::Test {
     EXPECT_EQ(r.Close(), 0);
     return lines;
   }
-  fs::path old_, dir_;
+  platform::ScratchDirectory scratch_;
 };
 
 using Lines = std::vector<std::string>;

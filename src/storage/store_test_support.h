@@ -16,6 +16,7 @@
 #include "platform/halt.h"
 #include "storage/engine.h"
 #include "storage/little_endian.h"
+#include "platform/testing/scratch_directory.h"
 
 struct StoreHalted {
   int exitCode;
@@ -24,11 +25,6 @@ struct StoreHalted {
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_ = std::filesystem::current_path();
-    char tmpl[] = "/tmp/zm_store_XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    std::filesystem::current_path(dir_);
     platform::FileFaults::Clear();
     ResetStorageEngine();
     SetStoreFatalWindow([this](std::uint16_t code) { windows.push_back(code); });
@@ -41,8 +37,6 @@ class StoreTest : public ::testing::Test {
     SetStoreFatalWindow(nullptr);
     SetStoreErrorTone(nullptr);
     ResetStorageEngine();
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
   }
 
   // Runs f, which must end in the fatal stop; returns the code the window
@@ -81,5 +75,5 @@ class StoreTest : public ::testing::Test {
 
   std::vector<std::uint16_t> windows;
   std::vector<std::string> events;
-  std::filesystem::path old_, dir_;
+  platform::ScratchDirectory scratch_;
 };

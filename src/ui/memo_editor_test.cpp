@@ -17,6 +17,7 @@
 #include "ui/prompt_dialogs.h"
 #include "ui/screen_kit.h"
 #include "ui/testing/headless_screen.h"
+#include "platform/testing/scratch_directory.h"
 
 namespace ui {
 namespace {
@@ -34,15 +35,8 @@ class MemoTest : public testing::HeadlessScreen {
     ResetFieldState();
     ResetMemo();
     MemoSetWindow(11, 6, 20, 10, 0, 7);
-    char pattern[] = "/tmp/zm_memo_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    scratch_ = pattern;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(scratch_);
   }
   void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(scratch_);
     HeadlessScreen::TearDown();
   }
 
@@ -63,15 +57,12 @@ class MemoTest : public testing::HeadlessScreen {
     }
   }
   static std::string Line(int n) { return std::string(MemoLineText(n)); }
-  static std::string FileBytes(const char* name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  static std::string FileBytes(const char* name) { return platform::ReadFileBytes(name); }
   static void WriteFile(const char* name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
+    platform::WriteFileBytes(name, bytes);
   }
 
-  std::filesystem::path scratch_, previous_;
+  platform::ScratchDirectory scratch_;
 };
 
 TEST_F(MemoTest, DrawsTheVisibleLinesInTheMemoColours) {

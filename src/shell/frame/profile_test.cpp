@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/cp437.h"
+#include "platform/testing/scratch_directory.h"
 
 using shell::Profile;
 
@@ -72,9 +73,7 @@ TEST(Profile, UnknownLinesAreIgnored) {
 }
 
 TEST(Profile, WrittenFileIsExactAndReadsBack) {
-  auto old = std::filesystem::current_path();
-  char tmpl[] = "/tmp/zm_profile_XXXXXX";
-  std::filesystem::current_path(::mkdtemp(tmpl));
+  platform::ScratchDirectory scratch;
   Profile p;
   p.PrinterDriverName = "EPSON";
   p.ClockOn = true;
@@ -101,6 +100,4 @@ TEST(Profile, WrittenFileIsExactAndReadsBack) {
   untouched.CardSize = 99;
   EXPECT_EQ(shell::ReadProfileFile("FEHLT", untouched), shell::ProfileIo::Missing);
   EXPECT_EQ(untouched.CardSize, 99);
-  std::filesystem::remove_all(std::filesystem::current_path());
-  std::filesystem::current_path(old);
 }

@@ -7,21 +7,17 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/testing/scratch_directory.h"
+
 namespace {
 
 class InterchangeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_ = std::filesystem::current_path();
-    char tmpl[] = "/tmp/zm_interchange_XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-    std::filesystem::current_path(dir_);
   }
   void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
   }
-  std::filesystem::path old_, dir_;
+  platform::ScratchDirectory scratch_;
 };
 
 TEST(InterchangeNameTest, ExtensionIsReplaced) {
