@@ -10,7 +10,8 @@ bool LockCardDataFile(platform::FileLock& lock, std::string_view datName) {
 }
 
 std::string CardFileInUseText(std::string_view base) {
-  std::string text("Die Kartei \""_cp);
+  std::string text;
+  text += "Die Kartei \""_cp;
   text += platform::NamePart(base);
   text += "\" wird bereits von einem anderen Programm bearbeitet!"_cp;
   return text;

@@ -43,7 +43,8 @@ void Introduction() {
   platform::ConsoleSetColour(kWhiteBlinking);
   ConsoleWriteLine("ACHTUNG:"_cp);
   platform::ConsoleSetColour(kGrey);
-  std::string line1("Dieses Programm versucht defekte "_cp);
+  std::string line1;
+  line1 += "Dieses Programm versucht defekte "_cp;
   line1 += "Zettelmeister"_cp;
   line1 += "-Datendateien wieder zu"_cp;
   ConsoleWriteLine(line1);
@@ -54,7 +55,8 @@ void Introduction() {
   ConsoleWriteLine();
   ConsoleWriteLine("Die Anwendung dieses Programmes verändert die ausgewählte Datendatei!"_cp);
   ConsoleWriteLine("Bitte machen Sie vor Verwendung dieses Programmes unbedingt eine"_cp);
-  std::string line9("DATENSICHERUNG des "_cp);
+  std::string line9;
+  line9 += "DATENSICHERUNG des "_cp;
   line9 += "Zettelmeister"_cp;
   line9 += " Verzeichnisses! Verwenden Sie"_cp;
   ConsoleWriteLine(line9);

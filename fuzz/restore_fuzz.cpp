@@ -1,0 +1,44 @@
+// kartrest's record test and rebuild on a damaged B.DAT; the rebuilt card
+// file is then read card by card.
+#include <cstdint>
+#include <string>
+
+#include "cards/card.h"
+#include "cards/card_state.h"
+#include "cards/card_store.h"
+#include "cards/chunk_record.h"
+#include "fuzz_support.h"
+#include "platform/file_io.h"
+#include "tools/restore/card_restore.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::Start();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  for (std::size_t at = 0; at + ChunkRecordLength <= size; at += ChunkRecordLength) LooksLikeChunkRecord(data + at);
+  for (const char* ext : {".DAT", ".BAK", ".ZKX", ".CRP", ".TAG"}) platform::DeleteFile(std::string("B") + ext);
+  fuzz::WriteFile("B.DAT", data, size);
+  bool restored = false;
+  fuzz::Run([&] {
+    RestoreCardFile("B");
+    restored = true;
+  });
+  if (!restored) return 0;
+  static Card card;
+  static std::string found;
+  fuzz::Run([&] {
+    ResetCardState();
+    CardStore& store = g_cards.Store;
+    OpenCardStore(store, "B.DAT", "B.ZKX");
+    if (!StoreOk) return;
+    const long limit = static_cast<long>(size / ChunkRecordLength + 1);
+    long n = 0;
+    card.Clear();
+    for (ReadNextCard(store, card, found); StoreOk; ReadNextCard(store, card, found))
+      if (++n > limit) __builtin_trap();
+    CloseCardStore(store);
+  });
+  return 0;
+}
