@@ -188,4 +188,42 @@ TEST_F(DamagedIndexTest, RandomDamageNeverCrashes) {
   }
 }
 
+// Found by fuzzing: a page whose item links lead back into the tree above
+// it.  Every page passes the checks on reading and the path stays within its
+// depth, yet a walk returns the same keys again and again; it must stop.
+TEST_F(StoreTest, WalkThroughJoinedLinksStops) {
+  const std::size_t size = 3091;
+  const std::vector<std::pair<std::size_t, unsigned char>> bytes = {
+      {0, 255}, {1, 255}, {2, 255}, {3, 255}, {8, 1}, {12, 9}, {13, 6}, {18, 1}, {21, 19}, {457, 1},
+      {864, 37}, {1020, 2}, {1261, 4}, {1545, 10}, {1558, 5}, {1559, 107}, {1560, 101}, {1561, 121},
+      {1562, 49}, {1563, 48}, {1609, 6}, {1627, 2}, {1635, 5}, {1636, 71}, {1637, 97}, {1638, 109},
+      {1639, 109}, {1640, 97}, {1704, 3}, {1712, 4}, {1713, 107}, {1714, 51}, {1715, 53}, {1716, 103},
+      {1811, 64}, {2165, 5}, {2178, 5}, {2179, 65}, {2180, 108}, {2181, 112}, {2182, 104}, {2183, 97},
+      {2247, 1}, {2255, 4}, {2256, 66}, {2257, 101}, {2258, 116}, {2259, 97}, {2324, 2}, {2332, 5},
+      {2333, 71}, {2334, 97}, {2335, 109}, {2336, 109}, {2337, 97}, {2478, 7}, {2486, 4}, {2487, 90},
+      {2488, 101}, {2489, 116}, {2490, 97}, {2935, 1}, {2936, 11}, {3020, 2}};
+  std::vector<unsigned char> image(size, 0);
+  for (auto [at, b] : bytes) image[at] = b;
+  for (int direction : {1, -1}) {
+    platform::WriteFileBytes("B.CRP", std::string(image.begin(), image.end()));
+    KeyIndex ix;
+    OpenKeyIndex(ix, "B.CRP", 68, false);
+    ASSERT_TRUE(StoreOk);
+    std::string key;
+    std::int32_t ref = 0;
+    EXPECT_EQ(FatalCode([&] {
+                for (int n = 0; n < 100000; ++n) {
+                  if (direction > 0)
+                    IndexNext(ix, ref, key);
+                  else
+                    IndexPrev(ix, ref, key);
+                  if (!StoreOk) return;
+                }
+              }),
+              ErrDamagedIndex);
+    platform::CloseFile(ix.File);
+    ResetStorageEngine();
+  }
+}
+
 }  // namespace

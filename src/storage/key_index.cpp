@@ -24,6 +24,35 @@ int CompareKeys(const std::string& k1, const unsigned char* item, std::int32_t r
   return r1 < r2 ? -1 : (r1 > r2 ? 1 : 0);
 }
 
+// Order of two items: key, then (with duplicates) the data reference.
+int CompareItems(const unsigned char* a, const unsigned char* b, bool duplicates) {
+  const int lenA = ItemKeyLength(a);
+  const int lenB = ItemKeyLength(b);
+  const int common = lenA < lenB ? lenA : lenB;
+  int c = common > 0 ? std::memcmp(ItemKey(a), ItemKey(b), static_cast<std::size_t>(common)) : 0;
+  if (c != 0) return c < 0 ? -1 : 1;
+  if (lenA != lenB) return lenA < lenB ? -1 : 1;
+  if (!duplicates) return 0;
+  const std::int32_t ra = ItemDataRef(a);
+  const std::int32_t rb = ItemDataRef(b);
+  return ra < rb ? -1 : (ra > rb ? 1 : 0);
+}
+
+// The item under the cursor, copied (the page may leave the cache during a
+// step).  False when the cursor is before the first item of its page.
+bool CopyCursorItem(const unsigned char* page, int itemIndex, unsigned char* copy) {
+  if (itemIndex < 1 || itemIndex > ItemCount(page)) return false;
+  std::memcpy(copy, Item(page, itemIndex), ItemSize);
+  return true;
+}
+
+// A step must move on in key order; a walk that comes back to a key it has
+// passed runs through pages twice (links that join up) and would not end.
+void CheckStepOrder(const KeyIndex& ix, const unsigned char* item, const unsigned char* before, int direction) {
+  const int c = CompareItems(item, before, ix.AllowDuplicates) * direction;
+  if (c < 0 || (c == 0 && !ix.AllowDuplicates)) StoreFatalWith(ErrDamagedIndex);
+}
+
 // Binary search of one page.  Returns whether equality was met (at K); R is
 // the item whose child leads on (0: LeftChild).
 bool SearchPage(const unsigned char* page, const std::string& key, std::int32_t dataRef, bool duplicates, int& R,
@@ -372,11 +401,14 @@ void IndexNext(KeyIndex& ix, std::int32_t& dataRef, std::string& key) {
   IndexPath& path = ix.Path;
   std::int32_t next;
   const unsigned char* page = nullptr;
+  unsigned char before[ItemSize];
+  bool hadItem = false;
   if (path.PathDepth == 0) {
     next = ix.Root;
   } else {
     PathEntry& e = path.Entries[path.PathDepth];
     page = FetchPage(ix, e.PageNumber).Page;
+    hadItem = CopyCursorItem(page, e.ItemIndex, before);
     next = ChildOf(page, e.ItemIndex);
   }
   while (next != 0) {
@@ -392,6 +424,7 @@ void IndexNext(KeyIndex& ix, std::int32_t& dataRef, std::string& key) {
     PathEntry& e = path.Entries[path.PathDepth];
     if (e.ItemIndex < ItemCount(page)) {
       ++e.ItemIndex;
+      if (hadItem) CheckStepOrder(ix, Item(page, e.ItemIndex), before, 1);
       ReturnItem(Item(page, e.ItemIndex), dataRef, key);
     } else {
       path.PathDepth = 0;
@@ -404,11 +437,14 @@ void IndexPrev(KeyIndex& ix, std::int32_t& dataRef, std::string& key) {
   IndexPath& path = ix.Path;
   std::int32_t next;
   const unsigned char* page = nullptr;
+  unsigned char before[ItemSize];
+  bool hadItem = false;
   if (path.PathDepth == 0) {
     next = ix.Root;
   } else {
     PathEntry& e = path.Entries[path.PathDepth];
     page = FetchPage(ix, e.PageNumber).Page;
+    hadItem = CopyCursorItem(page, e.ItemIndex, before);
     if (e.ItemIndex > 0) --e.ItemIndex;
     next = ChildOf(page, e.ItemIndex);
   }
@@ -425,6 +461,7 @@ void IndexPrev(KeyIndex& ix, std::int32_t& dataRef, std::string& key) {
     }
     PathEntry& e = path.Entries[path.PathDepth];
     if (e.ItemIndex > 0 && e.ItemIndex <= ItemCount(page)) {
+      if (hadItem) CheckStepOrder(ix, Item(page, e.ItemIndex), before, -1);
       ReturnItem(Item(page, e.ItemIndex), dataRef, key);
     } else {
       path.PathDepth = 0;
