@@ -190,7 +190,8 @@ TEST_F(DamagedIndexTest, RandomDamageNeverCrashes) {
 
 // Found by fuzzing: a page whose item links lead back into the tree above
 // it.  Every page passes the checks on reading and the path stays within its
-// depth, yet a walk returns the same keys again and again; it must stop.
+// depth, yet a walk returned the same keys again and again: more items than
+// the one page holds before the depth check stopped it.
 TEST_F(StoreTest, WalkThroughJoinedLinksStops) {
   const std::size_t size = 3091;
   const std::vector<std::pair<std::size_t, unsigned char>> bytes = {
@@ -211,6 +212,7 @@ TEST_F(StoreTest, WalkThroughJoinedLinksStops) {
     ASSERT_TRUE(StoreOk);
     std::string key;
     std::int32_t ref = 0;
+    int returned = 0;
     EXPECT_EQ(FatalCode([&] {
                 for (int n = 0; n < 100000; ++n) {
                   if (direction > 0)
@@ -218,9 +220,11 @@ TEST_F(StoreTest, WalkThroughJoinedLinksStops) {
                   else
                     IndexPrev(ix, ref, key);
                   if (!StoreOk) return;
+                  ++returned;
                 }
               }),
               ErrDamagedIndex);
+    EXPECT_LE(returned, PageItems) << "direction " << direction;
     platform::CloseFile(ix.File);
     ResetStorageEngine();
   }
