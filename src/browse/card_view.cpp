@@ -79,6 +79,12 @@ void ShowLastCard() {
 }
 
 void AskFirstCard() {
+  // The card gone last and the counters of before would stay behind the
+  // message: the empty card and the footer of the empty file come first.
+  shell::CurrentCard.Clear();
+  forms::BlankCard(shell::CurrentCard);
+  forms::ShowCardParts(shell::CurrentCard, {forms::kPartTitle, forms::kPartContent, forms::kPartMark});
+  shell::ShowFooter("Bitte geben Sie die erste Karteikarte ein!", false);
   ui::MsgBox.SetLine(0, "A C H T U N G !");
   ui::MsgBox.SetLine(1, " ");
   ui::MsgBox.SetLine(2, "In der Kartei \"" + shell::WorkFileName + "\" ist keine Karte");

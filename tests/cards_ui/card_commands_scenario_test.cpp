@@ -121,6 +121,10 @@ TEST(CardDeletion, TheOnlyCardLeadsToTheFirstCardQuestion) {
   EXPECT_TRUE(Shows(r, "In der Kartei \"ADRESSEN\" ist keine Karte"));
   EXPECT_TRUE(Shows(r, "enthalten. Sie müssen jetzt eine Karteikarte"));
   EXPECT_TRUE(Shows(r, "erfassen, um weiterarbeiten zu können."));
+  // Behind the message: no card left and the footer counting none.
+  EXPECT_EQ(Title(r), Padded(""));
+  EXPECT_EQ(r.Cells(6, 7, 3), "   ");
+  EXPECT_EQ(Counts(r), " 0/0  ");
 
   // Esc cannot leave the first card out, nor can an empty title.
   r = ScreenAfter(one, Start().K({kKeyDel, 'j', kKeyEnter, kKeyEsc, kKeyEnter}));
