@@ -16,7 +16,8 @@ RunTimeErrorPresenter& Presenter() {
 
 std::string RunTimeErrorText(int code) {
   if (code == 203) return std::string("Nicht genügend freier Speicher!"_cp);
-  std::string text("Laufzeitfehler: "_cp);
+  std::string text;
+  text += "Laufzeitfehler: "_cp;
   text += std::to_string(code);
   text += " Programm gestoppt"_cp;
   return text;
