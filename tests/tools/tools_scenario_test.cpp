@@ -24,6 +24,7 @@
 #include "platform/file_lock.h"
 #include "storage/engine.h"
 #include "tool_run.h"
+#include "platform/testing/scratch_directory.h"
 
 namespace fs = std::filesystem;
 
@@ -84,23 +85,12 @@ class ToolsTest : public ::testing::Test {
     }
     ResetStorageEngine();
     ResetCardState();
-    old_ = fs::current_path();
-    char tmpl[] = "/tmp/zm_tools_XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-    fs::current_path(dir_);
   }
   void TearDown() override {
     ResetStorageEngine();
     ResetCardState();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
   }
-  static std::string Bytes(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  static std::string Bytes(const std::string& name) { return platform::ReadFileBytes(name); }
   static void Put(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;
   }
@@ -129,7 +119,7 @@ class ToolsTest : public ::testing::Test {
     CloseCardStore(store);
     return cards;
   }
-  fs::path old_, dir_;
+  platform::ScratchDirectory scratch_;
 };
 
 // What a card line reads back as after WriteCard: trimmed and padded to 68
