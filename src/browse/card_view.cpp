@@ -53,10 +53,14 @@ void Step(bool forward) {
 void RedrawCard() {
   shell::HidePullDown();
   forms::ShowCardParts(shell::CurrentCard, {forms::kPartTitle, forms::kPartContent, forms::kPartMark});
+  shell::ShowFooterCounts();
   shell::ShowPullDownAgain();
 }
 
-void RedrawMark() { forms::ShowCardParts(shell::CurrentCard, {forms::kPartMark}); }
+void RedrawMark() {
+  forms::ShowCardParts(shell::CurrentCard, {forms::kPartMark});
+  shell::ShowFooterCounts();
+}
 
 void ShowNextCard() { Step(true); }
 

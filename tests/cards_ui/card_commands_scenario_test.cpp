@@ -227,6 +227,8 @@ TEST(CardRestore, TwiceGivesTheCardBackOnceUnmarked) {
 
   RunResult r = ScreenAfter(kThree, Start().K({kKeyPgDn, kKeyDel, 'j', kAltK, 'W'}));
   EXPECT_TRUE(Shows(r, "Karte wurde wieder in die Datei eingefügt!"));
+  // The footer counts the card again while the message is shown.
+  EXPECT_EQ(Counts(r), " 3/0  ");
 }
 
 TEST(CardRestore, RefusedWhileTheTitleIsTakenAndPossibleOnceItIsFree) {

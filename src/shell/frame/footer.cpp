@@ -39,6 +39,13 @@ void ShowFooter(std::string_view message, bool escHint) {
   line.append(message.substr(0, kMessageWidth - 1));
   line.resize(kMessageWidth, ' ');
   ui::WriteAt(1, kFooterRow, fg, bg, line);
+  ShowFooterCounts();
+  if (escHint) ui::WriteAt(46, kFooterRow, fg, bg, "│ ESC=Abbruch "_cp);
+}
+
+void ShowFooterCounts() {
+  const int fg = FooterFore(), bg = FooterBack();
+  std::string& line = Line();
   ui::ClearRect(61, kFooterRow, 80, kFooterRow, fg, bg);
   line.assign("│ "_cp);
   line.append(WorkFileName);
@@ -50,7 +57,6 @@ void ShowFooter(std::string_view message, bool escHint) {
     AppendNumber(line, MarkedCount);
   }
   ui::WriteAt(70, kFooterRow, fg, bg, line);
-  if (escHint) ui::WriteAt(46, kFooterRow, fg, bg, "│ ESC=Abbruch "_cp);
 }
 
 void ShowMenuHelp(int menu, int item) {

@@ -14,6 +14,9 @@ namespace shell {
 inline constexpr int kFooterRow = 25;
 
 void ShowFooter(std::string_view cp437Message, bool escHint);
+// Rewrites only columns 60-80 (separator, work file name, counters), so the
+// counts are right while the message area still shows what it showed.
+void ShowFooterCounts();
 // The help line [menu][item] of the menu help table, no Esc hint.
 void ShowMenuHelp(int menu, int item);
 
