@@ -18,13 +18,13 @@
 #include "cards/card_file_set.h"
 #include "cards/card_state.h"
 #include "cards/card_store.h"
+#include "cards/card_test_support.h"
 #include "cards/marks.h"
 #include "legacy_card_file.h"
 #include "platform/cp437.h"
 #include "platform/file_lock.h"
 #include "storage/engine.h"
 #include "tool_run.h"
-#include "platform/testing/scratch_directory.h"
 
 namespace fs = std::filesystem;
 
@@ -75,25 +75,12 @@ struct StoredCard {
   std::array<std::string, 200> lines;
 };
 
-class ToolsTest : public ::testing::Test {
+// The card store's fixture (engine and card state fresh, a scratch directory
+// as the current one) with what the tool scenarios read back.
+class ToolsTest : public CardTest {
  protected:
-  void SetUp() override {
-    static bool started = false;
-    if (!started) {
-      StartStorageEngine();
-      started = true;
-    }
-    ResetStorageEngine();
-    ResetCardState();
-  }
-  void TearDown() override {
-    ResetStorageEngine();
-    ResetCardState();
-  }
-  static std::string Bytes(const std::string& name) { return platform::ReadFileBytes(name); }
-  static void Put(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
+  static std::string Bytes(const std::string& name) { return FileBytes(name); }
+  static void Put(const std::string& name, const std::string& bytes) { PutBytes(name, bytes); }
   static std::vector<std::string> Files() {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
@@ -119,7 +106,6 @@ class ToolsTest : public ::testing::Test {
     CloseCardStore(store);
     return cards;
   }
-  platform::ScratchDirectory scratch_;
 };
 
 // What a card line reads back as after WriteCard: trimmed and padded to 68
