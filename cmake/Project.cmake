@@ -1,5 +1,10 @@
-# Warnings for the project's own code.
-set(ZM_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+# Warnings for the project's own code; errors only in the developers' and CI
+# builds (ZM_WERROR), never in a user's build.
+option(ZM_WERROR "Treat warnings as errors" OFF)
+set(ZM_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+if(ZM_WERROR)
+  list(APPEND ZM_WARNINGS -Werror)
+endif()
 
 # zm_library(name [DEPS ...] [DEFINES ...] [SOURCES_FROM dir])
 # One static library from the .cpp files of the current folder (tests and

@@ -9,7 +9,7 @@
 #include "cards/card_store.h"
 #include "cards/marks.h"
 #include "platform/cp437.h"
-#include "shell/frame/app_state.h"
+#include "frame/app_state.h"
 #include "storage/engine.h"
 #include "storage/key_index.h"
 #include "ui/dialogs.h"

@@ -5,8 +5,8 @@
 #include "cards/card_state.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
-#include "shell/frame/app_state.h"
-#include "shell/frame/menu_engine.h"
+#include "frame/app_state.h"
+#include "frame/menu_engine.h"
 #include "ui/screen_kit.h"
 #include "ui/text_helpers.h"
 

@@ -2,9 +2,9 @@
 
 #include "forms/card_window.h"
 #include "platform/cp437.h"
-#include "shell/frame/app_state.h"
-#include "shell/frame/menu_engine.h"
-#include "shell/frame/profile.h"
+#include "frame/app_state.h"
+#include "frame/menu_engine.h"
+#include "frame/profile.h"
 #include "ui/dialogs.h"
 #include "ui/entry_fields.h"
 #include "ui/error_handlers.h"

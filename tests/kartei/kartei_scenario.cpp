@@ -16,7 +16,7 @@
 #include "platform/display.h"
 #include "platform/halt.h"
 #include "platform/speaker.h"
-#include "shell/frame/disk_space.h"
+#include "frame/disk_space.h"
 #include "storage/engine.h"
 
 namespace kartei_test {

@@ -1,4 +1,4 @@
-#include "shell/frame/disk_space.h"
+#include "frame/disk_space.h"
 
 #include <string>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "shell/frame/app_state.h"
+#include "frame/app_state.h"
 
 namespace shell {
 

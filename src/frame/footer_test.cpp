@@ -1,10 +1,10 @@
-#include "shell/frame/footer.h"
+#include "frame/footer.h"
 
 #include <gtest/gtest.h>
 
 #include "cards/card_state.h"
-#include "shell/frame/app_state.h"
-#include "shell/frame/disk_space.h"
+#include "frame/app_state.h"
+#include "frame/disk_space.h"
 #include "ui/dialogs.h"
 #include "ui/testing/headless_screen.h"
 

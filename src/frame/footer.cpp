@@ -1,4 +1,4 @@
-#include "shell/frame/footer.h"
+#include "frame/footer.h"
 
 #include <cstdio>
 #include <string>
@@ -6,7 +6,7 @@
 #include "cards/card_state.h"
 #include "platform/cp437.h"
 #include "platform/display.h"
-#include "shell/frame/app_state.h"
+#include "frame/app_state.h"
 #include "ui/dialogs.h"
 #include "ui/screen_kit.h"
 

@@ -1,4 +1,4 @@
-#include "shell/frame/menu_engine.h"
+#include "frame/menu_engine.h"
 
 #include <gtest/gtest.h>
 

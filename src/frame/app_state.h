@@ -9,7 +9,7 @@
 #include <string>
 
 #include "cards/card.h"
-#include "shell/frame/profile.h"
+#include "frame/profile.h"
 
 namespace shell {
 

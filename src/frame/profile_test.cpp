@@ -1,4 +1,4 @@
-#include "shell/frame/profile.h"
+#include "frame/profile.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
