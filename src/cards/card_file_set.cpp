@@ -3,6 +3,8 @@
 #include "cards/card_state.h"
 #include "platform/cp437.h"
 #include "platform/file_io.h"
+#include "storage/engine.h"
+#include "storage/key_index.h"
 
 std::string CardSetFileName(std::string_view base, std::string_view extension) {
   std::string name(base);
@@ -45,9 +47,19 @@ CardSetOpenResult OpenCardSetFiles(std::string_view base) {
 
   g_cards.BaseName = std::string(base);
   g_cards.SetOpen = true;
+  g_cards.CommittedChanges = g_store.Changes;
   ShowCardFooter("Einlesen der Karteikarten..."_cp);
   StoreOk = true;
   return result;
+}
+
+void CommitCardFileSet(bool commit) {
+  if (!g_cards.SetOpen || g_store.Changes == g_cards.CommittedChanges) return;
+  SaveKeyIndex(g_cards.Store.ChunkIndex, commit);
+  SaveKeyIndex(g_cards.Store.TitleIndex, commit);
+  if (g_cards.MarkIndexOpen) SaveKeyIndex(g_cards.MarkIndex, commit);
+  SaveRecordFile(g_cards.Store.Data, commit);
+  g_cards.CommittedChanges = g_store.Changes;
 }
 
 void CloseCardSetFiles() {

@@ -29,6 +29,9 @@ struct CardState {
   // version warns the user.  Empty means there is enough.
   std::function<bool(std::uint16_t kilobytes)> EnoughDiskSpace;
 
+  // g_store.Changes when the set was last brought up to date on disk.
+  std::uint64_t CommittedChanges = 0;
+
   // The record number of the last chunk added (the title index's DataRef).
   std::int32_t LastRecordNumber = 0;
 

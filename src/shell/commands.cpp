@@ -6,6 +6,7 @@
 #include "browse/marking.h"
 #include "browse/search.h"
 #include "browse/title_list.h"
+#include "cards/card_file_set.h"
 #include "cards/card_state.h"
 #include "platform/cp437.h"
 #include "frame/app_state.h"
@@ -276,7 +277,10 @@ void HotKeyHook(int key, int menu, int /*item*/) {
     default:
       break;
   }
+  FinishCommand();
   RefreshSetupEntries();
 }
+
+void FinishCommand() { CommitCardFileSet(g_app.settings.FlushAfterWrite); }
 
 }  // namespace shell

@@ -76,12 +76,6 @@ void PaintBackground() {
   ui::FillRect(1, 2, 80, 24, p.BackChar, mono ? 15 : p.BackFore, mono ? 7 : p.BackBack);
 }
 
-void FlushCardFile() {
-  if (!g_cards.SetOpen) return;
-  FlushRecordFile(g_cards.Store.Data);
-  FlushKeyIndex(g_cards.Store.ChunkIndex);
-}
-
 void MainLoop() {
   while (!ExitRequested) {
     RefreshSetupEntries();
@@ -92,7 +86,7 @@ void MainLoop() {
     bool exitFlag = false;
     RunMenu(MenuDefinition(), exitFlag);
     if (!ExitRequested) RunCommand(g_menuBar.CurrentMenu, g_menuBar.CurrentItem);
-    if (g_app.settings.FlushAfterWrite) FlushCardFile();
+    FinishCommand();
   }
 }
 

@@ -59,6 +59,10 @@ struct StoreState {
   // by StartStorageEngine and ResetStorageEngine.
   StoreFatalWindow FatalWindow;
   std::function<void()> ErrorTone;
+  // Grows with every change a file or its in-memory header or pages receive
+  // (records written, numbers taken, pages dirtied); a caller that remembers
+  // it knows whether anything changed since.
+  std::uint64_t Changes = 0;
 };
 extern StoreState g_store;
 

@@ -383,6 +383,11 @@ void FlushKeyIndex(KeyIndex& ix) {
   FlushRecordFile(ix);
 }
 
+void SaveKeyIndex(KeyIndex& ix, bool commit) {
+  WriteIndexPages(ix);
+  SaveRecordFile(ix, commit);
+}
+
 void IndexFind(KeyIndex& ix, std::int32_t& dataRef, std::string& key) {
   if (CoreSearch(ix, dataRef, key) || !ix.AllowDuplicates) return;
   // With duplicates the search stops before the first entry of an equal key.

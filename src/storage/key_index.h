@@ -37,6 +37,9 @@ void OpenKeyIndex(KeyIndex& ix, std::string_view name, std::uint8_t keyLength, b
                   OpenMode mode = OpenMode::ReadWrite);
 void CloseKeyIndex(KeyIndex& ix);
 void FlushKeyIndex(KeyIndex& ix);
+// Brings the file up to date with memory (dirty pages and header written,
+// pages stay cached); with commit the file is committed to disk as well.
+void SaveKeyIndex(KeyIndex& ix, bool commit);
 
 void IndexFind(KeyIndex& ix, std::int32_t& dataRef, std::string& key);
 void IndexSearch(KeyIndex& ix, std::int32_t& dataRef, std::string& key);

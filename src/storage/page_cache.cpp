@@ -109,6 +109,20 @@ void DropIndexPages(KeyIndex& ix) {
   ix.Header.RootPage = ix.Root;
 }
 
+void WriteIndexPages(KeyIndex& ix) {
+  for (int k = 1; k <= CacheSlots; ++k) {
+    CacheSlot& slot = Slot(k);
+    if (slot.Owner != &ix || slot.Dirty == 0) continue;
+    // Packed in a copy: the slot stays in memory layout whatever the write does.
+    unsigned char packed[PageSize];
+    std::memcpy(packed, slot.Page, PageSize);
+    PackPage(packed, ix.KeyLength);
+    slot.Dirty = 0;
+    WriteRecord(ix, slot.PageNumber, packed);
+  }
+  ix.Header.RootPage = ix.Root;
+}
+
 void ForgetIndexPages(KeyIndex& ix) {
   if (g_store.Cache == nullptr) return;
   for (int k = 1; k <= CacheSlots; ++k) {

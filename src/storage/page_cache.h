@@ -30,11 +30,17 @@ CacheSlot& FetchPage(KeyIndex& ix, std::int32_t n);
 // A slot for a new page of ix; n receives its number.  The content is left as
 // it was: the caller fills it and marks it dirty.
 CacheSlot& AllocatePage(KeyIndex& ix, std::int32_t& n);
-inline void MarkPageDirty(CacheSlot& slot) { slot.Dirty = 1; }
+inline void MarkPageDirty(CacheSlot& slot) {
+  slot.Dirty = 1;
+  ++g_store.Changes;
+}
 // Puts the page on its file's free chain and empties the slot.
 void ReleasePage(CacheSlot& slot);
 // Writes back and empties every slot of ix; the header's RootPage := Root.
 void DropIndexPages(KeyIndex& ix);
+// Writes every dirty page of ix and keeps it cached, clean; the header's
+// RootPage := Root.  Afterwards the pages on disk are those in memory.
+void WriteIndexPages(KeyIndex& ix);
 // Empties every slot of ix without writing (a variable used afresh).
 void ForgetIndexPages(KeyIndex& ix);
 

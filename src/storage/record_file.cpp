@@ -108,7 +108,16 @@ void FlushRecordFile(RecordFile& f) {
   CheckStore(f, 0);
 }
 
+void SaveRecordFile(RecordFile& f, bool commit) {
+  if (commit) {
+    FlushRecordFile(f);
+    return;
+  }
+  WriteHeader(f);
+}
+
 void TakeRecordNumber(RecordFile& f, std::int32_t& n) {
+  ++g_store.Changes;
   if (f.Header.FirstFree == -1) {
     // Record numbers are signed 32-bit; the file cannot grow past them.
     if (f.RecordCount == INT32_MAX) StoreFatalWith(ErrWriteNoRecord);
@@ -138,6 +147,7 @@ void ReadRecord(RecordFile& f, std::int32_t n, void* buffer) {
 }
 
 void WriteRecord(RecordFile& f, std::int32_t n, const void* buffer) {
+  ++g_store.Changes;
   g_store.StoreError = 0;
   if (!platform::WriteAt(f.File, Offset(f, n), buffer, f.Header.RecordLength)) g_store.StoreError = ErrWriteNoRecord;
   CheckStore(f, n);

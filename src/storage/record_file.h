@@ -39,6 +39,9 @@ void OpenRecordFile(RecordFile& f, std::string_view name, std::uint16_t recordLe
                     OpenMode mode = OpenMode::ReadWrite);
 void CloseRecordFile(RecordFile& f);
 void FlushRecordFile(RecordFile& f);
+// Writes the header; with commit the file is also committed to disk (as
+// FlushRecordFile).  The file stays open.
+void SaveRecordFile(RecordFile& f, bool commit);
 void TakeRecordNumber(RecordFile& f, std::int32_t& n);
 void AddRecord(RecordFile& f, std::int32_t& n, const void* buffer);
 void ReadRecord(RecordFile& f, std::int32_t n, void* buffer);
