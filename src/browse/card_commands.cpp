@@ -7,6 +7,7 @@
 #include "cards/card_state.h"
 #include "cards/card_store.h"
 #include "cards/marks.h"
+#include "cards/set_marker.h"
 #include "forms/card_window.h"
 #include "platform/cp437.h"
 #include "frame/app_state.h"
@@ -27,6 +28,9 @@ CardCommandState g_cardCommands;
 namespace {
 
 constexpr std::uint16_t kKilobytesForACard = 10;
+// A replaced card is written in full before its old chunks are freed: room
+// for the largest card (13,902 bytes) must be there.
+constexpr std::uint16_t kKilobytesForAReplacedCard = 14;
 constexpr std::size_t kDuplicateStemLength = 64;
 constexpr std::string_view kCopySuffix = "(Kopie)";
 
@@ -78,9 +82,21 @@ bool ReadExistingCard(const std::string& title) {
   return StoreOk;
 }
 
+// Notes the card in the marker before the set changes, so that a kill while
+// it is being stored is completed at the next start.
+void NoteStoring(const Card& card, std::string_view droppedTitle, bool marked) {
+  NoteCardInFlight(card, droppedTitle, marked, shell::g_app.settings.FlushAfterWrite);
+}
+
 void EditAndStore() {
-  forms::EditCardParts(shell::CurrentCard, {forms::kPartContent});
-  ReplaceCard(g_cards.Store, shell::CurrentCard, shell::CurrentCard.Title);
+  Card& card = shell::CurrentCard;
+  forms::EditCardParts(card, {forms::kPartContent});
+  // Without room for the new text the stored card stays as it is; the text
+  // typed stays on screen, so it can be stored once there is room.
+  if (shell::EnoughDiskSpace(kKilobytesForAReplacedCard)) {
+    NoteStoring(card, {}, IsCardMarked(card));
+    ReplaceCard(g_cards.Store, card, card.Title);
+  }
   DrawCurrentCard();
 }
 
@@ -152,6 +168,7 @@ void NewCard(bool firstCardMode) {
   }
   forms::EditCardParts(card, {forms::kPartContent});
   DrawCurrentCard();
+  NoteStoring(card, {}, false);
   WriteCard(g_cards.Store, card, card.Title, true);
   ReadCurrentCardAgain();
   forms::ShowCardParts(card, {forms::kPartMark});
@@ -192,6 +209,7 @@ void RestoreCard() {
   g_cardCommands.kept = card;
   card = deleted;
   card.Mark = " ";
+  if (!ReadExistingCard(card.Title)) NoteStoring(card, {}, false);
   WriteCard(g_cards.Store, card, card.Title, true);
   if (StoreOk) {
     ReadCurrentCardAgain();
@@ -226,6 +244,7 @@ void DuplicateCard() {
   bool stored = false;
   if (!title.empty() && !cancelled) {
     card.Mark = " ";
+    if (!ReadExistingCard(title)) NoteStoring(card, {}, false);
     WriteCard(g_cards.Store, card, title, true);
     stored = StoreOk;
   }
@@ -272,6 +291,10 @@ void RetitleCard() {
     return;
   }
   const bool wasMarked = IsCardMarked(card);
+  Card& moved = g_cardCommands.scratch;
+  moved = card;
+  moved.Title = title;
+  NoteStoring(moved, oldTitle, wasMarked);
   UnmarkCard(card);
   DeleteCard(g_cards.Store, oldTitle, true);
   card.Title = title;

@@ -2,6 +2,7 @@
 
 #include "accessories/screen_saver.h"
 #include "browse/card_view.h"
+#include "browse/set_repair.h"
 #include "browse/title_list.h"
 #include "browse/work_card_file.h"
 #include "cards/card_file_set.h"
@@ -183,8 +184,8 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   forms::BlankCard(*g_app.LastDeletedCard);
   forms::OpenCardWindow(CurrentCard);
   browse::SetOpenResult opened = browse::OpenCardFileSet();
-  bool refused = opened == browse::SetOpenResult::LockedByOther ||
-                 opened == browse::SetOpenResult::Partial || opened == browse::SetOpenResult::Failed;
+  bool refused = opened == browse::SetOpenResult::LockedByOther || opened == browse::SetOpenResult::Partial ||
+                 opened == browse::SetOpenResult::Failed || opened == browse::SetOpenResult::NotRepaired;
   if (!refused) MainLoop();
 
   // Exit.
@@ -206,6 +207,7 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   g_cards.EnoughDiskSpace = nullptr;
   g_store.StoreErrorHook = nullptr;
   if (hooks.giveScreenBack) hooks.giveScreenBack();
+  if (!browse::RepairExitNote().empty()) platform::ConsoleWriteLine(browse::RepairExitNote());
   return refused ? kExitRefused : 0;
 }
 
