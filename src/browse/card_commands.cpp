@@ -57,6 +57,15 @@ class PullDownAway {
 
 bool Cancelled() { return ui::FieldExitCode == ui::kExitEsc; }
 
+// For the time a command edits a card and stores it.
+class EditingScope {
+ public:
+  EditingScope() { ++g_cardCommands.editing; }
+  ~EditingScope() { --g_cardCommands.editing; }
+  EditingScope(const EditingScope&) = delete;
+  EditingScope& operator=(const EditingScope&) = delete;
+};
+
 // Title, content and mark of the current card; the pull-down is already away.
 void DrawCurrentCard() {
   forms::ShowCardParts(shell::CurrentCard, {forms::kPartTitle, forms::kPartContent, forms::kPartMark});
@@ -119,7 +128,10 @@ void CutTitle(std::string& title) {
   title.resize(last == std::string::npos ? 0 : last + 1);
 }
 
+bool EditingCard() { return g_cardCommands.editing > 0; }
+
 void EditCard() {
+  EditingScope editing;
   PullDownAway away;
   EditAndStore();
 }
@@ -128,6 +140,7 @@ void NewCard(bool firstCardMode) {
   // An empty card file cannot be worked with, so the first card is taken
   // even after the warning.
   if (!shell::EnoughDiskSpace(kKilobytesForACard) && !firstCardMode) return;
+  EditingScope editing;
   PullDownAway away;
   Card& card = shell::CurrentCard;
   g_cardCommands.kept = card;
@@ -229,6 +242,7 @@ void RestoreCard() {
 
 void DuplicateCard() {
   if (!shell::EnoughDiskSpace(kKilobytesForACard)) return;
+  EditingScope editing;
   PullDownAway away;
   Card& card = shell::CurrentCard;
   g_cardCommands.kept = card;
@@ -259,6 +273,7 @@ void DuplicateCard() {
 }
 
 void RetitleCard() {
+  EditingScope editing;
   Card& card = shell::CurrentCard;
   std::string& oldTitle = g_cardCommands.kept.Title;
   oldTitle = card.Title;

@@ -6,6 +6,7 @@
 #include "cards/card_store.h"
 #include "cards/marks.h"
 #include "cards/set_marker.h"
+#include "frame/disk_space.h"
 #include "frame/footer.h"
 #include "platform/cp437.h"
 #include "restore/set_check.h"
@@ -156,6 +157,12 @@ void StoreCardLeftInFlight() {
   g_repair.cardLeft = false;
   SetMarker& m = g_repair.left;
   const std::string& title = m.Pending.Title;
+  // Without room for it the card stays noted for the next start.
+  if (!shell::EnoughDiskSpace(14)) {
+    NoteCardInFlight(m.Pending, m.DroppedTitle, m.Marked, true);
+    KeepCardInFlight();
+    return;
+  }
   if (!m.DroppedTitle.empty() && m.DroppedTitle != title) {
     UnmarkTitle(m.DroppedTitle);
     DeleteCard(g_cards.Store, m.DroppedTitle, false);

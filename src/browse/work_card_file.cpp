@@ -106,12 +106,35 @@ void CloseCardFileSet(bool clean) {
   UnlockCardFileSet();
 }
 
+std::string StoreErrorCause(int code) {
+  switch (code) {
+    case ErrWriteNoRecord:
+      return std::string("Schreibfehler: der Datenträger ist voll oder nicht beschreibbar."_cp);
+    case ErrReadNoRecord:
+      return std::string("Lesefehler in einer Datei der Kartei."_cp);
+    case ErrDamagedIndex:
+      return std::string("Eine Indexdatei der Kartei ist beschädigt."_cp);
+    default:
+      break;
+  }
+  if (code >= 1 && code <= 255)
+    return std::string("Fehler "_cp) + std::to_string(code) + std::string(" beim Zugriff auf eine Datei der Kartei."_cp);
+  return std::string("Fehler "_cp) + std::to_string(code) + std::string(" der Datenverwaltung."_cp);
+}
+
 void StorageErrorStop() {
-  ui::OkBox.ShowOk("Datenverwaltungs-Fehler. Programm wird angehalten!");
+  const std::string cause = StoreErrorCause(StoreError);
+  ui::OkBox.SetLine(0, "Datenverwaltungs-Fehler. Programm wird angehalten!");
+  ui::OkBox.SetLine(1, cause);
+  ui::OkBox.ShowOk("");
   CloseCardFileSet(false);
   ui::SetTextWindow(1, 1, 80, ui::ScreenRows());
   if (g_workFile.beforeStopClears) g_workFile.beforeStopClears();
   ui::ClearRect(1, 1, 80, ui::ScreenRows(), 7, 0);
+  if (g_workFile.afterStop)
+    g_workFile.afterStop(std::string("Zettelmeister wurde angehalten. "_cp) + cause +
+                         std::string(" Alle bestätigten Karten sind gespeichert; beim nächsten Start wird die "
+                                     "Kartei geprüft und, wenn nötig, repariert."_cp));
 }
 
 }  // namespace browse

@@ -26,6 +26,9 @@ struct WorkFileState {
   std::string lockedBase;
   // Runs in StorageErrorStop after the set is closed (stops the clock).
   std::function<void()> beforeStopClears;
+  // Runs last in StorageErrorStop with the text for the console: gives the
+  // terminal back and writes it there.
+  std::function<void(std::string_view cp437Text)> afterStop;
 };
 extern WorkFileState g_workFile;
 
@@ -46,5 +49,7 @@ void CloseCardFileSet(bool clean = true);
 // The storage engine's hook: tells the user, closes the set, clears the
 // screen; the engine then ends the program.
 void StorageErrorStop();
+// What an engine error code means, in plain words (code page 437).
+std::string StoreErrorCause(int code);
 
 }  // namespace browse

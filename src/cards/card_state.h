@@ -36,6 +36,7 @@ struct CardState {
   SetMarker Marker;
   platform::FileHandle MarkerFile;
   std::string MarkerBase;
+  bool KeepCardInFlight = false;
 
   // g_store.Changes when the set was last brought up to date on disk.
   std::uint64_t CommittedChanges = 0;
