@@ -127,6 +127,13 @@ TEST_F(Accessories, ConfigColoursRepaintAndAreKeptInTheProfile) {
   // Esc in the picker keeps the old colours.
   p = ProfileAfter({kKeyEnter, kAltC, 'F', kKeyRight, kKeyDown, kKeyRight, kKeyEsc});
   EXPECT_NE(p.find(".FUSSFORE:0\r\n.FUSSBACK:7\r\n"), std::string::npos) << p;
+  // Fußzeile: the footer in the new colours at once.
+  r = Run({kKeyEnter, kAltC, 'F', kKeyRight, kKeyEnter, kKeyEnter, kKeyEnter});
+  EXPECT_EQ(r.Colour(30, 25), 1 + 16 * 7);
+  // Online-Help: the next help window in the new colours.
+  s.WriteFile("ZMKARTEI.HLP", ShippedHelpFile());
+  r = Run({kKeyEnter, kAltC, 'O', kKeyDown, kKeyRight, kKeyEnter, kKeyEnter, kKeyF1});
+  EXPECT_EQ(r.Colour(20, 10), 15 + 16 * 4);
   // Pulldownmenü: the bar and the clock take the new colours.
   s.WriteFile("ZMKARTEI.PRO", ".UHR:1\r\n");
   r = Run({kKeyEnter, kAltC, 'P', kKeyRight, kKeyEnter, kKeyEnter, kKeyEnter});
