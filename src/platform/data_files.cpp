@@ -12,6 +12,9 @@
 #ifndef ZM_DATA_DIR
 #define ZM_DATA_DIR ""
 #endif
+#ifndef ZM_DATA_DIR_FROM_BIN
+#define ZM_DATA_DIR_FROM_BIN ""
+#endif
 
 namespace platform {
 namespace {
@@ -40,7 +43,9 @@ std::string Joined(const std::string& dir, std::string_view name) {
 }  // namespace
 
 DataDirectories DefaultDataDirectories() {
-  return {ProgramDirectory(), cp437::FromUtf8(ZM_DATA_DIR)};
+  const std::string program = ProgramDirectory();
+  const std::string fromBin = ZM_DATA_DIR_FROM_BIN;
+  return {program, cp437::FromUtf8(ZM_DATA_DIR), program.empty() || fromBin.empty() ? "" : program + cp437::FromUtf8(fromBin)};
 }
 
 void SetDataDirectories(const DataDirectories& dirs) { Override() = dirs; }
@@ -48,7 +53,7 @@ void SetDataDirectories(const DataDirectories& dirs) { Override() = dirs; }
 std::string FindDataFile(std::string_view name) {
   if (FileExists(name)) return std::string(name);
   const DataDirectories dirs = Override() ? *Override() : DefaultDataDirectories();
-  for (const std::string* dir : {&dirs.programDir, &dirs.installDir}) {
+  for (const std::string* dir : {&dirs.programDir, &dirs.installDir, &dirs.movedInstallDir}) {
     std::string path = Joined(*dir, name);
     if (!path.empty() && FileExists(path)) return path;
   }

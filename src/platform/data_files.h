@@ -1,6 +1,7 @@
 // Files that come with the program (the help file): looked for in the
 // current directory, then beside the program file, then in the data
-// directory the program was installed with.
+// directory the program was installed with (the configured one, then the
+// same place relative to the program, for an install moved elsewhere).
 #pragma once
 
 #include <string>
@@ -17,6 +18,7 @@ std::string FindDataFile(std::string_view name);
 struct DataDirectories {
   std::string programDir;  // the directory of the running program file
   std::string installDir;  // the installed data directory
+  std::string movedInstallDir;  // the same, relative to the program's directory
 };
 DataDirectories DefaultDataDirectories();
 void SetDataDirectories(const DataDirectories& dirs);

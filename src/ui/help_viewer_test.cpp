@@ -181,7 +181,7 @@ TEST_F(HelpViewerTest, FileIsFoundBesideTheProgramOrInTheDataDirectory) {
   std::filesystem::create_directory(here + "/share");
   std::filesystem::create_directory(here + "/work");
   std::filesystem::current_path(here + "/work");
-  platform::SetDataDirectories({here + "/prog", here + "/share"});
+  platform::SetDataDirectories({here + "/prog", here + "/share", ""});
   EXPECT_EQ(platform::FindDataFile(kHelpFileName), "");
   std::ofstream(here + "/share/ZMKARTEI.HLP") << "* 1 0\r\nshare\r\n";
   EXPECT_EQ(platform::FindDataFile(kHelpFileName), here + "/share/ZMKARTEI.HLP");
