@@ -28,6 +28,10 @@ struct KeyReaderState {
   // until input comes or the screen saver is due.
   std::function<void()> ClockHook;
   bool MouseVisible = false;
+  // True while the program is being ended from outside with work still open:
+  // every read then gives Esc at once, so each dialog closes the way Esc
+  // closes it.  It may end the program itself once nothing is open.
+  std::function<bool()> Leaving;
 };
 extern KeyReaderState g_keyReader;
 
