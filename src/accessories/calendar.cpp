@@ -33,7 +33,8 @@ int Top() { return ui::ScreenRows() / 2 - 7; }
 
 // "╟" + six "───" + separator + "───" + "╢".
 std::string GridLine(std::string_view separator) {
-  std::string line("╟"_cp);
+  std::string line;
+  line += "╟"_cp;
   for (int i = 0; i < 6; ++i) {
     line += "───"_cp;
     line += separator;
