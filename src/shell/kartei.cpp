@@ -1,5 +1,8 @@
 #include "shell/kartei.h"
 
+#include "accessories/calendar.h"
+#include "accessories/clock.h"
+#include "accessories/key_click.h"
 #include "accessories/screen_saver.h"
 #include "browse/card_commands.h"
 #include "browse/card_view.h"
@@ -28,6 +31,7 @@
 #include "ui/entry_fields.h"
 #include "ui/error_handlers.h"
 #include "ui/key_reader.h"
+#include "ui/colour_picker.h"
 #include "ui/screen_kit.h"
 #include "ui/store_fatal_window.h"
 
@@ -63,19 +67,17 @@ void StartServices() {
   ui::StartScreenKit();
   g_hadMoreRows = ui::ScreenRows() > 25;
   ui::StartKeyReader();
+  accessories::StartClock();
+  ui::ResetColourPicker();
   ResetMenuEngine();
   ui::CreateDialogs();
   ui::InstallExitHandler();
   ui::InstallStoreFatalWindow();
   forms::ResetCardWindow();
   StartStorageEngine();
+  accessories::StartKeyClick();
   accessories::InstallScreenSaver();
-}
-
-void PaintBackground() {
-  const Profile& p = g_app.settings;
-  bool mono = ui::DisplayType() == 0;
-  ui::FillRect(1, 2, 80, 24, p.BackChar, mono ? 15 : p.BackFore, mono ? 7 : p.BackBack);
+  accessories::InstallCalendar();
 }
 
 void MainLoop() {
@@ -214,7 +216,10 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   browse::SetOpenResult opened = browse::OpenCardFileSet();
   bool refused = opened == browse::SetOpenResult::LockedByOther || opened == browse::SetOpenResult::Partial ||
                  opened == browse::SetOpenResult::Failed || opened == browse::SetOpenResult::NotRepaired;
-  if (!refused) MainLoop();
+  if (!refused) {
+    StartClockAsSet();
+    MainLoop();
+  }
 
   // Exit.
   if (!refused) {
@@ -225,6 +230,8 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   WriteProfile(kProfileBaseName);
   ui::RestoreFieldColours();
   forms::CloseCardWindow();
+  accessories::ClockRemove();
+  accessories::SetClick(false);
   if (g_hadMoreRows) ui::ToggleScreenLines();
   ui::CloseWindow();
   ui::ReleaseDialogs();
