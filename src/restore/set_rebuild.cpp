@@ -25,6 +25,7 @@ namespace {
 constexpr int kReadError = 100;
 constexpr int kWriteError = 101;
 constexpr std::int64_t kDropEvery = 1 << 16;
+constexpr int kBlockRecords = 256;
 
 std::string_view KeyOf(const unsigned char* record) {
   const std::size_t n = record[0] <= ChunkKeyLength ? record[0] : ChunkKeyLength;
@@ -158,18 +159,31 @@ class Rebuild {
     for (std::size_t k = 0; k < sorted_.size(); ++k)
       if (belongs_[k]) keep[static_cast<std::size_t>(sorted_[k])] = true;
     newNumber_.assign(static_cast<std::size_t>(last + 1), 0);
+    // Written a block at a time behind the header: the records keep their
+    // order and get the numbers 1, 2, ...
+    std::vector<unsigned char> block;
+    block.reserve(static_cast<std::size_t>(kBlockRecords) * ChunkRecordLength);
+    const auto writeBlock = [this, &block] {
+      if (block.empty()) return;
+      const std::int64_t at = static_cast<std::int64_t>(data_.RecordCount) * ChunkRecordLength;
+      if (!platform::WriteAt(data_.File, at, block.data(), block.size())) StoreFatalWith(ErrWriteNoRecord);
+      data_.RecordCount += static_cast<std::int32_t>(block.size() / ChunkRecordLength);
+      block.clear();
+    };
+    std::int32_t next = 1;
     for (std::int64_t i = 0; i <= last; ++i) {
       if (i % kDropEvery == 0) source_.DropResidentPages();
       if (keep[static_cast<std::size_t>(i)]) {
-        std::int32_t n = 0;
-        AddRecord(data_, n, Source(i));
-        newNumber_[static_cast<std::size_t>(i)] = n;
+        block.insert(block.end(), Source(i), Source(i) + ChunkRecordLength);
+        newNumber_[static_cast<std::size_t>(i)] = next++;
         ++result_.recordsKept;
+        if (block.size() == block.capacity()) writeBlock();
       } else if (i > 0 && LooksLikeChunkRecord(Source(i))) {
         ++result_.recordsDropped;
       }
       Count(RestoreStep::CopyRecords, last - i, i == last);
     }
+    writeBlock();
     FlushRecordFile(data_);
     CloseRecordFile(data_);
   }
