@@ -14,6 +14,7 @@
 #include "platform/mapped_file.h"
 #include "platform/runtime_error.h"
 #include "restore/set_check.h"
+#include "storage/index_builder.h"
 #include "storage/index_image.h"
 #include "storage/key_index.h"
 #include "storage/little_endian.h"
@@ -211,26 +212,39 @@ class Rebuild {
     }
   }
 
+  // Both indexes built whole from the keys in order, their pages full.
   void BuildIndexes() {
-    std::string key;
-    std::int64_t total = 0;
-    for (bool b : belongs_) total += b ? 1 : 0;
-    std::int64_t done = 0;
+    std::vector<std::int32_t> chunks, titles;  // records of the source, in key order
     for (std::size_t k = 0; k < sorted_.size(); ++k) {
       if (!belongs_[k]) continue;
-      const std::int32_t n = newNumber_[static_cast<std::size_t>(sorted_[k])];
-      key.assign(KeyOf(Source(sorted_[k])));
-      IndexInsert(chunks_, n, key);
+      chunks.push_back(sorted_[k]);
       std::string_view title;
-      int chunk = 0;
-      if (SplitChunkKey(key, title, chunk) && chunk == 1) {
-        std::string t(title);
-        IndexInsert(titles_, n, t);
-        ++result_.cards;
-      }
-      ++done;
-      Count(RestoreStep::BuildIndexes, total - done, done == total);
+      int n = 0;
+      if (SplitChunkKey(KeyOf(Source(sorted_[k])), title, n) && n == 1) titles.push_back(sorted_[k]);
     }
+    // Titles mostly sort as their first chunks do; not where a title goes on
+    // with a byte below the blank.
+    const auto titleOf = [this](std::int32_t r) {
+      std::string_view key = KeyOf(Source(r));
+      return key.substr(0, key.size() - 3);
+    };
+    const auto byTitle = [&titleOf](std::int32_t a, std::int32_t b) { return titleOf(a) < titleOf(b); };
+    if (!std::is_sorted(titles.begin(), titles.end(), byTitle)) std::sort(titles.begin(), titles.end(), byTitle);
+    result_.cards = static_cast<std::int64_t>(titles.size());
+
+    const std::int64_t total = static_cast<std::int64_t>(chunks.size() + titles.size());
+    std::int64_t done = 0;
+    const auto from = [&](const std::vector<std::int32_t>& records, bool title) {
+      return [&, title](std::int64_t i, std::string_view& key, std::int32_t& ref) {
+        const std::int32_t r = records[static_cast<std::size_t>(i)];
+        key = title ? titleOf(r) : KeyOf(Source(r));
+        ref = newNumber_[static_cast<std::size_t>(r)];
+        ++done;
+        Count(RestoreStep::BuildIndexes, total - done, done == total);
+      };
+    };
+    BuildKeyIndex(chunks_, static_cast<std::int64_t>(chunks.size()), from(chunks, false));
+    BuildKeyIndex(titles_, static_cast<std::int64_t>(titles.size()), from(titles, true));
     if (total == 0) Count(RestoreStep::BuildIndexes, 0, true);
     FlushKeyIndex(chunks_);
     FlushKeyIndex(titles_);
