@@ -2,6 +2,7 @@
 
 #include "accessories/screen_saver.h"
 #include "browse/card_commands.h"
+#include "browse/card_file_commands.h"
 #include "browse/card_view.h"
 #include "browse/marking.h"
 #include "browse/search.h"
@@ -33,6 +34,24 @@ bool HaveMarks() {
 
 void RunFileCommand(int item) {
   switch (item) {
+    case 1:
+      browse::SelectCardFile();
+      break;
+    case 2:
+      browse::NewCardFile();
+      break;
+    case 3:
+      browse::ShowDirectory();
+      break;
+    case 4:
+      browse::DeleteCardFile();
+      break;
+    case 5:
+      browse::RenameCardFile();
+      break;
+    case 6:
+      browse::MergeCardFile();
+      break;
     case 8:
       accessories::ScreenSaver();
       break;
@@ -58,7 +77,6 @@ void AskCardSize(Profile& p) {
   p.CardSize = size < 18 ? 0 : static_cast<std::uint16_t>(size);
 }
 
-// "als kartei Schreiben" (item 7) belongs to the card file commands.
 void RunCardCommand(int item) {
   switch (item) {
     case 1:
@@ -78,6 +96,9 @@ void RunCardCommand(int item) {
       break;
     case 6:
       browse::RetitleCard();
+      break;
+    case 7:
+      browse::WriteCurrentCardFile();
       break;
     default:
       break;
@@ -156,7 +177,7 @@ void RunMarkCommand(int item) {
       browse::ShowMarkedList();
       break;
     case 11:
-      HaveMarks();
+      if (browse::NeedMarks()) browse::WriteMarkedCardFile();
       break;
     default:
       break;
