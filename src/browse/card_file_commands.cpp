@@ -103,6 +103,9 @@ bool SetOpened(SetOpenResult r) { return r == SetOpenResult::Opened || r == SetO
 // it is incomplete or damaged), the set `previous` is opened again; when
 // there is none to go back to, the program ends.
 void OpenWorkSet(const std::string* previous) {
+  // No counts of the closed set while the new one asks for its first card.
+  CardCount = 0;
+  MarkedCount = 0;
   if (SetOpened(OpenCardFileSet())) return;
   if (previous != nullptr) {
     shell::WorkFileName = *previous;
@@ -272,7 +275,7 @@ void RenameCardFile() {
 
 void MergeCardFile() {
   if (!shell::EnoughDiskSpace(kKilobytesForAFile)) return;
-  shell::ShowFooter("Bitte wählen Sie eine Kartei aus.", true);
+  shell::ShowFooter("Bitte wählen Sie eine Kartei aus."_cp, true);
   const std::string picked = ui::PickFile(kCardFileMask);
   if (ui::PickCancelled(picked)) return;
   if (!UsablePickedName(picked)) {
@@ -281,7 +284,7 @@ void MergeCardFile() {
   }
   const std::string source = platform::WithoutExtension(picked);
   if (ui::UpperText(source) == ui::UpperText(shell::WorkFileName)) {
-    ui::OkBox.ShowOk("Sie können eine Kartei nicht in sich selbst einladen!");
+    ui::OkBox.ShowOk("Sie können eine Kartei nicht in sich selbst einladen!"_cp);
     return;
   }
   std::int64_t bytes = 0;
@@ -336,6 +339,7 @@ void MergeCardFile() {
   StoreOk = true;
   CloseCardStore(src);
   StoreOk = true;
+  shell::ShowFooterCounts();
   ui::OkBox.ShowOk(ui::NumberText(taken) + std::string(" Karteikarten übernommen!"_cp));
   ui::CloseWindow();
   RestoreCurrentCard();
