@@ -84,6 +84,14 @@ bool UsablePickedName(std::string_view picked) {
   return picked.find_first_of("\\/") == std::string_view::npos && platform::FileExists(picked);
 }
 
+// The refusal of a set with only some of its store files, on two lines so
+// that the hint to the restore tool is not cut off.
+void RefuseIncompleteSet(std::string_view base) {
+  ui::OkBox.SetLine(0, "Die Kartei " + Quoted(base) + std::string(" ist unvollständig (.DAT, .ZKX oder .CRP fehlt)."_cp));
+  ui::OkBox.SetLine(1, "Bitte mit KARTREST wiederherstellen.");
+  ui::OkBox.ShowOk("");
+}
+
 void RefusePickedName(std::string_view picked) {
   ui::OkBox.ShowOk("Der Dateiname " + Quoted(picked) + " ist als Kartei nicht verwendbar!");
 }
@@ -181,10 +189,12 @@ void SelectCardFile() {
   const std::string picked = ui::PickFile(kCardFileMask);
   if (!ui::PickCancelled(picked)) {
     const std::string base = platform::WithoutExtension(picked);
-    if (UsablePickedName(picked) && base.size() <= kMaxBaseName)
-      shell::WorkFileName = cp437::UpperCase(base);
-    else
+    if (!UsablePickedName(picked) || base.size() > kMaxBaseName)
       RefusePickedName(picked);
+    else if (CardSetFilesState(base) == CardSetFiles::Partial)
+      RefuseIncompleteSet(base);
+    else
+      shell::WorkFileName = cp437::UpperCase(base);
   }
   shell::ShowFooter("Öffnen der Kartei..."_cp, false);
   shell::ClosePullDown();
@@ -291,7 +301,7 @@ void MergeCardFile() {
   for (std::string_view ext : {".TAG", ".ZKX", ".DAT"}) bytes += platform::FileSizeOf(CardSetFileName(source, ext));
   if (!shell::EnoughDiskSpace(bytes / 1000 + kKilobytesForAFile)) return;
   if (CardSetFilesState(source) != CardSetFiles::Complete) {
-    ui::OkBox.ShowOk(PartialSetMessage(source));
+    RefuseIncompleteSet(source);
     return;
   }
   platform::FileLock lock;
@@ -302,7 +312,7 @@ void MergeCardFile() {
   OpenCardStore(src, CardSetFileName(source, ".DAT"), CardSetFileName(source, ".ZKX"));
   if (!StoreOk) {
     StoreOk = true;
-    ui::OkBox.ShowOk(PartialSetMessage(source));
+    RefuseIncompleteSet(source);
     return;
   }
   if (!Confirmed("Wollen Sie die Kartei " + Quoted(source) + " hinzuladen?")) {
