@@ -9,6 +9,7 @@
 #include "cards/card_state.h"
 #include "cards/card_store.h"
 #include "cards/marks.h"
+#include "cards/set_marker.h"
 #include "forms/card_window.h"
 #include "frame/app_state.h"
 #include "frame/disk_space.h"
@@ -249,6 +250,8 @@ void DeleteCardFile() {
       const std::string file = CardSetFileName(base, ext);
       if (platform::FileExists(file)) FailIfNotDone(platform::DeleteFile(file));
     }
+    // A marker left by a program that ended inside its work goes with the set.
+    if (SetMarkerPresent(base)) FailIfNotDone(platform::DeleteFile(SetMarkerName(base)));
     ui::OkBox.ShowOk(Quoted(base) + std::string(" wurde gelöscht!"_cp));
   }
   ui::MsgBox.Hide();
@@ -267,11 +270,12 @@ void RenameCardFile() {
   }
   if (!Confirmed("Kartei in " + Quoted(ui::UpperText(name)) + " umbenennen?")) return;
 
-  // Closed without giving up the lock: the lock is on the data file itself,
-  // which keeps it under its new name, so no other program takes the set
-  // between the close and the open.
+  // Closed cleanly but without giving up the lock: the lock is on the data
+  // file itself, which keeps it under its new name, so no other program
+  // takes the set between the close and the open.
   const std::string from = shell::WorkFileName;
   CloseCardSetFiles();
+  CloseSetMarker(true);
   for (std::string_view ext : kSetExtensions) {
     const std::string file = CardSetFileName(from, ext);
     const bool always = ext == ".DAT" || ext == ".ZKX";
@@ -306,6 +310,14 @@ void MergeCardFile() {
   }
   platform::FileLock lock;
   if (!LockForCommand(source, lock)) return;
+  if (SetMarkerPresent(source)) {
+    // The program that had it open ended inside its work: it is checked
+    // when it is opened, not read as it may be.
+    ui::OkBox.SetLine(0, "Die Kartei " + Quoted(source) + std::string(" wurde nicht ordnungsgemäß geschlossen."_cp));
+    ui::OkBox.SetLine(1, std::string("Bitte zuerst mit \"Auswählen\" öffnen; sie wird dabei geprüft."_cp));
+    ui::OkBox.ShowOk("");
+    return;
+  }
 
   g_state.kept = shell::CurrentCard;
   CardStore& src = g_state.other;

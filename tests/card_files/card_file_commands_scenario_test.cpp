@@ -229,6 +229,7 @@ TEST_F(CardFiles, DeleteAsksTwiceAndOnlyTabDeletes) {
   EXPECT_TRUE(OnScreen(r, "\"KUNDEN\" wurde gelöscht!")) << Screen(r);
   s.Run({"KUNDEN"}, Start().Exit());  // KUNDEN gets its .TAG and .INF
   ASSERT_TRUE(Exists("KUNDEN.TAG"));
+  s.WriteFile("KUNDEN.OPN", "ZMOPK");  // a marker left by a program that ended inside its work
   r = s.Run({"ADRESSEN"}, Keys(picked)({'j', kKeyTab, kKeyEnter}).Later().Exit());
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(Files(), (std::vector<std::string>{"ADRESSEN.CRP", "ADRESSEN.DAT", "ADRESSEN.INF", "ADRESSEN.TAG",
@@ -354,13 +355,17 @@ TEST_F(Merge, ASetWhoseTitlesAllExistChangesNothing) {
 TEST_F(Merge, RefusalsChangeNothing) {
   MakeSet(s.Dir(), "OHNECRP", {{"Neu", {"x"}}});
   std::filesystem::remove(s.Path("OHNECRP.CRP"));
+  MakeSet(s.Dir(), "OFFEN", {{"Neu", {"x"}}});
+  s.WriteFile("OFFEN.OPN", "ZMOPK");  // its program ended inside its work
+  // Entries: ADRESSEN, KUNDEN, OFFEN, OHNECRP, QUELLE.
   struct Case {
     const char* what;
     std::initializer_list<int> keys;
     const char* message;  // in an OK window
   } cases[] = {
       {"into itself", {kAltD, 'H', kKeyEnter}, "Sie können eine Kartei nicht in sich selbst einladen!"},
-      {"no .CRP", {kAltD, 'H', 'O', kKeyEnter}, "Bitte mit KARTREST wiederherstellen."},
+      {"no .CRP", {kAltD, 'H', 'O', kKeyRight, kKeyEnter}, "Bitte mit KARTREST wiederherstellen."},
+      {"not closed properly", {kAltD, 'H', 'O', kKeyEnter}, "Die Kartei \"OFFEN\" wurde nicht ordnungsgemäß geschlossen."},
       {"Nein", {kAltD, 'H', 'Q', kKeyEnter, 'n'}, nullptr},
       {"Esc in the picker", {kAltD, 'H', kKeyEsc}, nullptr},
   };
