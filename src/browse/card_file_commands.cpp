@@ -93,8 +93,10 @@ void RefuseIncompleteSet(std::string_view base) {
   ui::OkBox.ShowOk("");
 }
 
-void RefusePickedName(std::string_view picked) {
-  ui::OkBox.ShowOk("Der Dateiname " + Quoted(picked) + " ist als Kartei nicht verwendbar!");
+void RefusePickedName(std::string_view picked, bool tooLong = false) {
+  ui::OkBox.SetLine(0, "Der Dateiname " + Quoted(picked) + " ist als Kartei nicht verwendbar!");
+  if (tooLong) ui::OkBox.SetLine(1, "Der Name einer Kartei hat höchstens 8 Zeichen."_cp);
+  ui::OkBox.ShowOk("");
 }
 
 // Takes the lock of the set for the command; false, after telling the user,
@@ -191,7 +193,7 @@ void SelectCardFile() {
   if (!ui::PickCancelled(picked)) {
     const std::string base = platform::WithoutExtension(picked);
     if (!UsablePickedName(picked) || base.size() > kMaxBaseName)
-      RefusePickedName(picked);
+      RefusePickedName(picked, base.size() > kMaxBaseName);
     else if (CardSetFilesState(base) == CardSetFiles::Partial)
       RefuseIncompleteSet(base);
     else

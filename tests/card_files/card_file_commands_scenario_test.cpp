@@ -105,7 +105,7 @@ TEST(ChooseCardFile, ASetThatCannotBeOpenedLeavesTheOpenOneOpen) {
        "Die Kartei \"KUNDEN\" wird bereits von einem anderen Programm bearbeitet!"},
       {"only some store files", {kKeyF3, 'K', kKeyEnter}, "Bitte mit KARTREST wiederherstellen."},
       {"a name of more than 8 characters", {kKeyF3, 'V', kKeyEnter},
-       "Der Dateiname \"verylongname.ZKX\" ist als Kartei nicht verwendbar!"},
+       "Der Name einer Kartei hat höchstens 8 Zeichen."},
   };
   for (const Case& c : cases) {
     // Each run in a fresh directory: the lock is on the files as made here.
