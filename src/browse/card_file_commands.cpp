@@ -137,7 +137,7 @@ void FailIfNotDone(int rc) {
   if (rc != 0) platform::RunTimeError(rc);
 }
 
-// Steps 4 and 5 of writing into a new set: the note, then the empty set.
+// The start of writing into a new set: the note, then the empty set.
 // False (after the disk error window) when it could not be created.
 bool BeginNewSet(std::string_view name, const std::string& base) {
   ui::MsgBox.Show("Erzeugen der Kartei " + Quoted(name));
