@@ -97,6 +97,8 @@ SetOpenResult OpenCardFileSet() {
   shell::DrawMenuBar(true);
   CountCards();
   CountMarks();
+  // A first card asked for while opening is on disk before the first key.
+  CommitCardFileSet(shell::g_app.settings.FlushAfterWrite);
   return opened == CardSetOpenResult::Created ? SetOpenResult::Created : SetOpenResult::Opened;
 }
 

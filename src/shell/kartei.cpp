@@ -162,6 +162,7 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   }
   platform::InstallTerminationSignals();
   InstallTerminationCheck();
+  SetAfterCommandHook(hooks.afterCommand);
 
   // 5-9.
   ExitRequested = false;
@@ -235,6 +236,7 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   platform::RemoveTerminationSignals();
   platform::SetTerminationHandler(nullptr);
   ui::g_keyReader.Leaving = nullptr;
+  SetAfterCommandHook(nullptr);
   g_cards.ShowFooter = nullptr;
   g_cards.EnoughDiskSpace = nullptr;
   g_store.StoreErrorHook = nullptr;
