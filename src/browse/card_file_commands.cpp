@@ -234,8 +234,8 @@ void DeleteCardFile() {
     ui::OkBox.ShowOk("Die in Bearbeitung befindliche Datei kann nicht gelöscht werden!"_cp);
     return;
   }
-  if (ui::PickCancelled(picked) || !platform::FileExists(picked)) return;
-  if (picked.find('\\') != std::string::npos) {
+  if (ui::PickCancelled(picked)) return;
+  if (!UsablePickedName(picked)) {
     RefusePickedName(picked);
     return;
   }

@@ -262,6 +262,23 @@ TEST_F(CardFiles, ASetHeldByAnotherProgramIsNotDeleted) {
   EXPECT_EQ(DumpSet(s.Dir(), "KUNDEN"), kKunden);
 }
 
+TEST_F(CardFiles, APickedNameWithABackslashLeadsIntoNoOtherDirectory) {
+  // A file named "sub\KUNDEN.ZKX" here, and a real set in sub/: the name
+  // must not reach that set.
+  std::filesystem::create_directory(s.Path("sub"));
+  MakeSet(s.Path("sub"), "KUNDEN", {{"Fremd", {"x"}}});
+  s.WriteFile("sub\\KUNDEN.ZKX", "x");
+  // Entries: ADRESSEN.ZKX, KUNDEN.ZKX, sub\KUNDEN.ZKX.
+  for (int item : {'L', 'H'}) {
+    RunResult r = s.Run({"ADRESSEN"}, Start()({kAltD, item, kKeyEnd, kKeyEnter}));
+    EXPECT_TRUE(OnScreen(r, "Der Dateiname \"sub\\KUNDEN.ZKX\" ist als Kartei nicht verwendbar!"))
+        << static_cast<char>(item) << Screen(r);
+    EXPECT_FALSE(OnScreen(r, "löschen ?"));
+    EXPECT_FALSE(OnScreen(r, "hinzuladen?"));
+  }
+  EXPECT_EQ(DumpSet(s.Path("sub"), "KUNDEN"), " Fremd\n  x\n");
+}
+
 // ---------------------------------------------------------------- rename
 
 TEST_F(CardFiles, RenameMovesAllFiveFilesAndReopensTheSet) {
