@@ -5,6 +5,7 @@
 #include "accessories/key_click.h"
 #include "accessories/screen_saver.h"
 #include "browse/card_commands.h"
+#include "browse/card_file_commands.h"
 #include "browse/card_view.h"
 #include "browse/marking.h"
 #include "browse/search.h"
@@ -40,6 +41,24 @@ bool HaveMarks() {
 
 void RunFileCommand(int item) {
   switch (item) {
+    case 1:
+      browse::SelectCardFile();
+      break;
+    case 2:
+      browse::NewCardFile();
+      break;
+    case 3:
+      browse::ShowDirectory();
+      break;
+    case 4:
+      browse::DeleteCardFile();
+      break;
+    case 5:
+      browse::RenameCardFile();
+      break;
+    case 6:
+      browse::MergeCardFile();
+      break;
     case 7:
       ui::g_keyReader.CalendarBusy = true;
       accessories::ShowCalendar();
@@ -70,7 +89,6 @@ void AskCardSize(Profile& p) {
   p.CardSize = size < 18 ? 0 : static_cast<std::uint16_t>(size);
 }
 
-// "als kartei Schreiben" (item 7) belongs to the card file commands.
 void RunCardCommand(int item) {
   switch (item) {
     case 1:
@@ -90,6 +108,9 @@ void RunCardCommand(int item) {
       break;
     case 6:
       browse::RetitleCard();
+      break;
+    case 7:
+      browse::WriteCurrentCardFile();
       break;
     default:
       break;
@@ -168,7 +189,7 @@ void RunMarkCommand(int item) {
       browse::ShowMarkedList();
       break;
     case 11:
-      HaveMarks();
+      if (browse::NeedMarks()) browse::WriteMarkedCardFile();
       break;
     default:
       break;

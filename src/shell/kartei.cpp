@@ -14,6 +14,7 @@
 #include "forms/card_window.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/file_io.h"
 #include "platform/halt.h"
 #include "platform/signals.h"
 #include "shell/commands.h"
@@ -130,6 +131,9 @@ void InstallTerminationCheck() {
 }  // namespace
 
 void CloseWithoutScreen() {
+  // The set's .INF and the profile belong in the start directory, also when
+  // the signal came while the file picker showed another one.
+  platform::ChangeDirectory(ui::Picker.StartDirectory);
   g_cards.ShowFooter = nullptr;
   browse::CloseCardFileSet();
   Profile& p = g_app.settings;
