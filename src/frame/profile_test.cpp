@@ -49,7 +49,9 @@ TEST(Profile, NumbersAreReadLeniently) {
 }
 
 TEST(Profile, CardKeyKeepsItsCase) {
-  Profile p = Parse({std::string(".CARDKEY :Müller & Co   "_cp)});
+  std::string line;
+  line += ".CARDKEY :Müller & Co   "_cp;
+  Profile p = Parse({line});
   EXPECT_EQ(p.StartCardTitle, std::string("Müller & Co"_cp));
   EXPECT_EQ(Parse({".CARDKEY :" + std::string(80, 'x')}).StartCardTitle.size(), 71u);
 }

@@ -75,7 +75,8 @@ TEST_F(TextFileTest, LongLinesAreCutAndTheRestSkipped) {
 }
 
 TEST_F(TextFileTest, CodePage437BytesPassUnchanged) {
-  std::string text(" Grüße █░ "_cp);
+  std::string text;
+  text += " Grüße █░ "_cp;
   {
     TextFileWriter w;
     ASSERT_EQ(w.Create("U.$$$"), 0);
