@@ -1,8 +1,10 @@
 #include "cards/card_file_set.h"
 
 #include "cards/card_state.h"
+#include "cards/check/file_check.h"
 #include "platform/cp437.h"
 #include "platform/file_io.h"
+#include "platform/file_names.h"
 #include "storage/engine.h"
 #include "storage/key_index.h"
 
@@ -20,7 +22,42 @@ CardSetFiles CardSetFilesState(std::string_view base) {
   return present == 3 ? CardSetFiles::Complete : CardSetFiles::Partial;
 }
 
+namespace {
+
+SideFileRepairs g_repairs;
+
+// A .TAG that the engine could not use is renamed to a free backup name;
+// false when that is not possible (nothing changed then).
+bool SetAsideDamagedMarks(const std::string& tag) {
+  if (!platform::NameTaken(tag)) return true;
+  IndexCheckOptions options;
+  options.keyLength = TitleKeyLength;
+  options.forChanges = true;
+  if (platform::KindOfFile(tag) == platform::FileKind::Regular && CheckIndexFile(tag, options)) return true;
+  const int n = platform::FreeBackupNumber({tag});
+  if (n == 0) return false;
+  const std::string backup = platform::BackupName(tag, n);
+  if (platform::RenameFile(tag, backup) != 0) return false;
+  g_repairs.marksSetAside = backup;
+  return true;
+}
+
+}  // namespace
+
+const SideFileRepairs& LastSideFileRepairs() { return g_repairs; }
+
+SetFileAccess UnusableSetFile(std::string_view base) {
+  for (std::string_view ext : {".DAT", ".ZKX", ".CRP", ".TAG", ".INF"}) {
+    const std::string name = CardSetFileName(base, ext);
+    if (!platform::NameTaken(name)) continue;
+    if (!platform::CanRead(name)) return {name, false};
+    if (!platform::CanWrite(name)) return {name, true};
+  }
+  return {};
+}
+
 CardSetOpenResult OpenCardSetFiles(std::string_view base) {
+  g_repairs = SideFileRepairs{};
   const CardSetFiles state = CardSetFilesState(base);
   if (state == CardSetFiles::Partial) return CardSetOpenResult::Partial;
 
@@ -37,13 +74,22 @@ CardSetOpenResult OpenCardSetFiles(std::string_view base) {
   }
 
   const std::string tag = CardSetFileName(base, ".TAG");
+  if (!SetAsideDamagedMarks(tag)) {
+    CloseCardStore(g_cards.Store);
+    StoreOk = false;
+    StoreError = 5;
+    return CardSetOpenResult::OpenFailed;
+  }
   OpenKeyIndex(g_cards.MarkIndex, tag, TitleKeyLength, false);
   if (!StoreOk) CreateKeyIndex(g_cards.MarkIndex, tag, TitleKeyLength, false);
   g_cards.MarkIndexOpen = true;
 
   g_cards.Info = CardFileInfo{};
   const std::string inf = CardSetFileName(base, ".INF");
-  if (platform::FileExists(inf)) ReadCardFileInfo(inf, g_cards.Info);
+  if (platform::FileSizeOf(inf) == CardFileInfoSize)
+    ReadCardFileInfo(inf, g_cards.Info);
+  else if (platform::NameTaken(inf))
+    g_repairs.infoReset = true;
 
   g_cards.BaseName = std::string(base);
   g_cards.SetOpen = true;

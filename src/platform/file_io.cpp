@@ -229,6 +229,12 @@ bool FileExists(std::string_view name) {
 
 bool NameTaken(std::string_view name) { return !name.empty() && Exists(OsPath(name)); }
 
+bool IsSymbolicLink(std::string_view name) {
+  struct stat st;
+  std::string path = OsPath(name);
+  return !path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 FileKind KindOfFile(std::string_view name) {
   struct stat st;
   std::string path = OsPath(name);

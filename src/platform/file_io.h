@@ -55,6 +55,7 @@ int DeleteFile(std::string_view name);
 bool FileExists(std::string_view name);
 // True when anything has that name, a dangling symbolic link included.
 bool NameTaken(std::string_view name);
+bool IsSymbolicLink(std::string_view name);
 
 enum class FileKind { Missing, Regular, Directory, Other };
 // What the name is, a symbolic link counting as what it points to (Other: a

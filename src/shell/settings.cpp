@@ -45,6 +45,10 @@ void ReadProfile(std::string_view baseName) {
   g_app.settings.WorkFileName = cp437::UpperCase(g_app.settings.WorkFileName);
   if (r == ProfileIo::Failed) ui::ReportDiskError();
   ApplySettings();
+  if (!g_app.settings.RefusedWorkFile.empty())
+    ui::OkBox.ShowOkWrapped(std::string("Der Kartenname \""_cp) + g_app.settings.RefusedWorkFile +
+                            std::string("\" aus ZMKARTEI.PRO ist kein einfacher Dateiname und wird nicht verwendet; es gilt \""_cp) +
+                            g_app.settings.WorkFileName + "\".");
 }
 
 void WriteProfile(std::string_view baseName) {

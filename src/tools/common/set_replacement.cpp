@@ -25,6 +25,13 @@ std::string SetReplacement::TempName(std::string_view extension) const {
 }
 
 SetReplacement::Prepared SetReplacement::Prepare() {
+  for (std::string_view ext : kStoreExtensions) {
+    const std::string name = base_ + std::string(ext);
+    if (platform::KindOfFile(name) == platform::FileKind::Directory) {
+      message_ = std::string("Fehler: "_cp) + name + std::string(" ist ein Verzeichnis, keine Datei."_cp);
+      return Prepared::Failed;
+    }
+  }
   const std::string tempDat = TempName(".DAT");
   if (platform::KindOfFile(tempDat) == platform::FileKind::Regular &&
       tempLock_.Acquire(tempDat) == platform::LockResult::HeldByOther)

@@ -31,7 +31,8 @@ class SetReplacement {
   enum class Prepared { Ready, InUse, Failed };
   // Removes what a stopped run left under the temporary names and creates
   // the three files empty.  InUse: another program writes them (it holds
-  // the lock); Failed: message() tells why.
+  // the lock); Failed: message() tells why (a directory in the place of a
+  // store file, a file that cannot be created).
   Prepared Prepare();
   // Deletes the temporary files (after a failure); the lock is released.
   void Discard();

@@ -4,6 +4,7 @@
 
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/file_error_text.h"
 #include "platform/file_io.h"
 #include "platform/halt.h"
 #include "platform/runtime_error.h"
@@ -37,26 +38,13 @@ void ToolFailure(std::string_view text, int exitCode) {
 
 void SetToolCleanup(std::function<void()> cleanup) { Cleanup() = std::move(cleanup); }
 
-std::string FileErrorReason(int code) {
-  switch (code) {
-    case 2: return std::string("Datei nicht gefunden"_cp);
-    case 3: return std::string("Verzeichnis nicht gefunden"_cp);
-    case 4: return std::string("zu viele offene Dateien"_cp);
-    case 5: return std::string("Zugriff verweigert"_cp);
-    case 29: return std::string("Schreibfehler"_cp);
-    case 30: return std::string("Lesefehler"_cp);
-    case 39: return std::string("Platte voll oder Dateigröße begrenzt"_cp);
-    default: return std::string("Fehler "_cp) + std::to_string(code);
-  }
-}
-
 std::string FileErrorText(std::string_view name, std::string_view action, int code) {
   std::string text("Fehler: Die Datei "_cp);
   text += name;
   text += " kann nicht "_cp;
   text += action;
   text += " werden ("_cp;
-  text += FileErrorReason(code);
+  text += platform::FileErrorReason(code);
   text += ")."_cp;
   return text;
 }
@@ -77,7 +65,7 @@ std::string InputFileProblem(std::string_view name) {
 std::string StoreErrorText(int code) {
   std::string reason;
   if (code > 0 && code < 100) {
-    reason = FileErrorReason(code);
+    reason = platform::FileErrorReason(code);
   } else {
     switch (code) {
       case 100: reason = "Datensatz nicht lesbar, Datei zu kurz oder beschädigt"_cp; break;

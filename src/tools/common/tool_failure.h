@@ -30,10 +30,8 @@ void ToolMessage(std::string_view cp437Text);
 // call replaces it, nullptr clears it.
 void SetToolCleanup(std::function<void()> cleanup);
 
-// The German reason of a DOS-style file error code ("Zugriff verweigert").
-std::string FileErrorReason(int code);
-// "Die Datei NAME kann nicht <action> werden (<reason>)."; action is e.g.
-// "gelesen" or "geschrieben".
+// "Fehler: Die Datei NAME kann nicht <action> werden (<reason>)."; action is
+// e.g. "gelesen" or "geschrieben", the reason platform::FileErrorReason.
 std::string FileErrorText(std::string_view name, std::string_view action, int code);
 // Empty when the name is a regular file this process can read; else the
 // message: missing, a directory, not a regular file (FIFO, device, socket;
