@@ -51,7 +51,8 @@ SetFileAccess UnusableSetFile(std::string_view base) {
     const std::string name = CardSetFileName(base, ext);
     if (!platform::NameTaken(name)) continue;
     if (!platform::CanRead(name)) return {name, false};
-    if (!platform::CanWrite(name)) return {name, true};
+    // The .INF is replaced at close, not written in place.
+    if (ext != ".INF" && !platform::CanWrite(name)) return {name, true};
   }
   return {};
 }

@@ -39,8 +39,9 @@ struct SideFileRepairs {
 // What the last OpenCardSetFiles mended.
 const SideFileRepairs& LastSideFileRepairs();
 
-// A file of the set (.DAT, .ZKX, .CRP, .TAG, .INF) that exists but that this
-// program may not read or not write.  name is "" when there is none.
+// A file of the set that exists but that this program may not read (.DAT,
+// .ZKX, .CRP, .TAG, .INF) or not write (the four first; the .INF is replaced
+// at close, not written in place).  name is "" when there is none.
 struct SetFileAccess {
   std::string name;
   bool readable = true;

@@ -117,7 +117,11 @@ TEST_F(SideFilesScenario, SetFilesThatCannotBeReadOrWrittenAreNamed) {
       {"ADRESSEN.CRP", fs::perms::none,
        "Die Datei ADRESSEN.CRP kann nicht gelesen werden (Zugriff verweigert). Bitte die\n"
        "Zugriffsrechte prüfen.\n"},
+      {"ADRESSEN.INF", fs::perms::none,
+       "Die Datei ADRESSEN.INF kann nicht gelesen werden (Zugriff verweigert). Bitte die\n"
+       "Zugriffsrechte prüfen.\n"},
   };
+  s.WriteFile("ADRESSEN.INF", std::string(81, '\0'));
   HandTheDirectoryToTheRunner();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -130,6 +134,11 @@ TEST_F(SideFilesScenario, SetFilesThatCannotBeReadOrWrittenAreNamed) {
     EXPECT_FALSE(s.Exists("ADRESSEN.TAG"));
     ExpectCardsUnchanged();
   }
+  // A read-only .INF is no obstacle: it is replaced at close.
+  fs::permissions(s.Path("ADRESSEN.INF"), fs::perms::owner_read);
+  RunResult r = s.Run({"ADRESSEN"}, {kKeyEnter, kKeyAltX, kKeyEnter}, Unprivileged());
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(s.ReadFile("ADRESSEN.INF"), std::string(81, '\0'));
 }
 
 TEST_F(SideFilesScenario, ADirectoryWhereNothingCanBeWrittenIsNamed) {
