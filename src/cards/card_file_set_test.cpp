@@ -295,6 +295,26 @@ TEST_F(CardFileSetTest, DamagedMarkIndexIsSetAsideAndAnEmptyOneMade) {
   EXPECT_EQ(FileBytes("R.TG1"), cases[std::size(cases) - 1].tag);
 }
 
+TEST_F(CardFileSetTest, MarkIndexesTheEngineWroteAreSound) {
+  // Several levels of pages, pages freed and taken again: nothing is set aside.
+  ASSERT_EQ(OpenCardSetFiles("R"), CardSetOpenResult::Created);
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 1500; ++i) MarkTitle("Titel " + std::to_string((i * 7919 + round) % 3000));
+    for (int i = 0; i < 1500; i += 2) UnmarkTitle("Titel " + std::to_string((i * 7919) % 3000));
+    CloseCardSetFiles();
+    ResetCardState();
+    ResetStorageEngine();
+    ASSERT_EQ(OpenCardSetFiles("R"), CardSetOpenResult::Opened);
+    EXPECT_EQ(LastSideFileRepairs().marksSetAside, "") << "round " << round;
+  }
+  CountMarks();
+  EXPECT_GT(MarkedCount, 1000);
+  CloseCardSetFiles();
+  const std::string tag = FileBytes("R.TAG");
+  EXPECT_GT(tag.size(), 100u * 1545);
+  EXPECT_NE(tag.substr(4, 4), std::string(4, '\0')) << "no page was free: the free chain went unchecked";
+}
+
 TEST_F(CardFileSetTest, TheTemporaryInfIsNeverWrittenThroughALink) {
   ASSERT_EQ(OpenCardSetFiles("R"), CardSetOpenResult::Created);
   CloseCardSetFiles();
