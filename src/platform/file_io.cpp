@@ -199,6 +199,7 @@ std::string CurrentDirectory() {
 }
 
 int RenameFile(std::string_view from, std::string_view to) {
+  if (int e = Injected(FileOp::Rename)) return e;
   std::string src = OsPath(from);
   std::string dst = OsPath(to);
   if (Exists(dst)) return 5;  // DOS never renames over an existing file
@@ -206,6 +207,7 @@ int RenameFile(std::string_view from, std::string_view to) {
 }
 
 int ReplaceFile(std::string_view from, std::string_view to) {
+  if (int e = Injected(FileOp::Rename)) return e;
   std::string src = OsPath(from);
   std::string dst = OsPath(to);
   return ::rename(src.c_str(), dst.c_str()) == 0 ? 0 : DosErrorCode(errno);

@@ -99,9 +99,10 @@ std::string OsPath(std::string_view name);
 int DosErrorCode(int err);
 
 // Fault injection for tests: the n-th operation of a kind (counted from the
-// moment the fault is armed, first = 1) fails.  Reads and writes then move no
+// moment the fault is armed, first = 1) fails.  Rename counts RenameFile and
+// ReplaceFile.  Reads and writes then move no
 // bytes; with ShortWrite the write moves part of the buffer, as on a full disk.
-enum class FileOp { Open, Read, Write, Close, Commit, Count };
+enum class FileOp { Open, Read, Write, Close, Commit, Rename, Count };
 struct FileFaults {
   static void Fail(FileOp op, int nth, int error = 5);
   static void ShortWrite(int nth);

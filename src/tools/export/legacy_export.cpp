@@ -100,8 +100,12 @@ std::int32_t ExportLegacyCardFile(std::string_view sourceArgument, std::string_v
   std::vector<std::int32_t> order;
   const bool byIndex = IndexOrder(data, crdName, order);
   if (!byIndex) {
-    ToolMessage(std::string("Hinweis: Die Indexdatei "_cp) + crdName +
-                std::string(" fehlt oder ist beschädigt. Die unversehrten Karten der Datendatei werden in ihrer Reihenfolge ausgegeben."_cp));
+    const std::string damaged = data.headerSound ? std::string("Die Indexdatei "_cp) + crdName +
+                                                       std::string(" fehlt oder ist beschädigt."_cp)
+                                                 : std::string("Der Kopf der Datendatei "_cp) + datName +
+                                                       std::string(" ist beschädigt."_cp);
+    ToolMessage(std::string("Hinweis: "_cp) + damaged +
+                std::string(" Die unversehrten Karten der Datendatei werden in ihrer Reihenfolge ausgegeben."_cp));
     order = DataFileOrder(data);
   }
 
