@@ -198,8 +198,8 @@ TEST_F(ToolsTest, ExportWithoutASoundIndexWritesEveryIntactCardInDataFileOrder) 
     ToolResult r = RunTool(kKartexp, {"ALT", "NEU"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(SeenLines(r.out).front(), "300");
-    EXPECT_EQ(r.err, Utf8("Hinweis: Die Indexdatei ALT.CRD fehlt oder ist beschädigt. Die unversehrten\n"
-                          "Karten der Datendatei werden in ihrer Reihenfolge ausgegeben.\n"
+    EXPECT_EQ(r.err, Utf8("Hinweis: Die Indexdatei ALT.CRD fehlt, ist nicht lesbar oder beschädigt. Die\n"
+                          "unversehrten Karten der Datendatei werden in ihrer Reihenfolge ausgegeben.\n"
                           "300 unversehrte Karten in ALT.DAT gefunden.\n"_cp));
     EXPECT_TRUE(Bytes("NEU.$$$") == ExportedCards(cards));  // the free record left out
   }

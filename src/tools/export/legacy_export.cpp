@@ -101,7 +101,7 @@ std::int32_t ExportLegacyCardFile(std::string_view sourceArgument, std::string_v
   const bool byIndex = IndexOrder(data, crdName, order);
   if (!byIndex) {
     const std::string damaged = data.headerSound ? std::string("Die Indexdatei "_cp) + crdName +
-                                                       std::string(" fehlt oder ist beschädigt."_cp)
+                                                       std::string(" fehlt, ist nicht lesbar oder beschädigt."_cp)
                                                  : std::string("Der Kopf der Datendatei "_cp) + datName +
                                                        std::string(" ist beschädigt."_cp);
     ToolMessage(std::string("Hinweis: "_cp) + damaged +
