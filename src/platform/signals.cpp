@@ -90,4 +90,6 @@ void IgnoreFileSizeSignal() {
 
 void SimulateTerminationSignal() { OnSignal(SIGTERM); }
 
+bool TerminationHandlerInstalled() { return static_cast<bool>(g_signals.handler); }
+
 }  // namespace platform

@@ -24,6 +24,7 @@ int TerminationFd();
 void SetTerminationHandler(std::function<void()> handler);
 // Runs the handler when a signal was recorded and the handler did not run yet.
 void CheckTermination();
+bool TerminationHandlerInstalled();
 
 // From now on a write beyond the file-size limit (ulimit -f) fails with an
 // error (code 39) instead of ending the program by SIGXFSZ.
