@@ -1,12 +1,13 @@
 #include "cards/card_file_set.h"
 
 #include "cards/card_state.h"
-#include "cards/check/file_check.h"
 #include "cards/set_marker.h"
 #include "platform/cp437.h"
 #include "platform/file_io.h"
 #include "platform/file_names.h"
+#include "platform/mapped_file.h"
 #include "storage/engine.h"
+#include "storage/index_image.h"
 #include "storage/key_index.h"
 
 std::string CardSetFileName(std::string_view base, std::string_view extension) {
@@ -31,10 +32,10 @@ SideFileRepairs g_repairs;
 // false when that is not possible (nothing changed then).
 bool SetAsideDamagedMarks(const std::string& tag) {
   if (!platform::NameTaken(tag)) return true;
-  IndexCheckOptions options;
-  options.keyLength = TitleKeyLength;
-  options.forChanges = true;
-  if (platform::KindOfFile(tag) == platform::FileKind::Regular && CheckIndexFile(tag, options)) return true;
+  if (platform::KindOfFile(tag) == platform::FileKind::Regular) {
+    platform::MappedFile file;
+    if (file.Open(tag) == 0 && CheckIndexImage({file.Data(), file.Size(), TitleKeyLength}).Ok) return true;
+  }
   const int n = platform::FreeBackupNumber({tag});
   if (n == 0) return false;
   const std::string backup = platform::BackupName(tag, n);

@@ -8,10 +8,14 @@
 #include "platform/cp437.h"
 #include "platform/file_io.h"
 #include "platform/file_names.h"
+#include "platform/mapped_file.h"
 #include "platform/text_file.h"
+#include "storage/index_image.h"
 #include "tools/common/console_counter.h"
 #include "tools/common/interchange.h"
 #include "tools/common/tool_failure.h"
+
+static_assert(MaxKeyLength == LegacyKeyLength, "kartexp checks the index with the engine's version-1 build");
 
 namespace {
 
@@ -50,11 +54,18 @@ struct LegacyData {
 // The records to export in title order, or false when the index cannot be
 // used: missing, damaged, or naming a record that is no card.
 bool IndexOrder(const LegacyData& data, const std::string& crdName, std::vector<std::int32_t>& refs) {
-  if (!data.headerSound) return false;
-  IndexCheckOptions options;
-  options.keyLength = LegacyKeyLength;
-  options.maxDataRef = data.shape.RecordCount - 1;
-  if (!CheckIndexFile(crdName, options, &refs)) return false;
+  refs.clear();
+  if (!data.headerSound || platform::KindOfFile(crdName) != platform::FileKind::Regular) return false;
+  platform::MappedFile crd;
+  if (crd.Open(crdName) != 0) return false;
+  const std::int32_t lastRecord = data.shape.RecordCount - 1;
+  const IndexImageCheck check = CheckIndexImage(
+      {crd.Data(), crd.Size(), LegacyKeyLength}, [&](std::string_view, std::int32_t ref, std::string& problem) {
+        if (ref < 1 || ref > lastRecord) problem = "Verweis auf einen fehlenden Satz";
+        refs.push_back(ref);
+        return problem.empty();
+      });
+  if (!check.Ok) return false;
   Record r(LegacyRecordLength);
   for (std::int32_t n : refs)
     if (!data.Read(n, r) || !IsCardRecord(r)) return false;

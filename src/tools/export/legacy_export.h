@@ -1,8 +1,9 @@
 // kartexp: the cards of a version-1 card file (S.DAT of 1106-byte records,
 // S.CRD title index of key length 68) written to the interchange file D.$$$.
 //
-// Both source files are only read, and read with careful readers: the index
-// is walked and checked page by page before a card is written.  When it is
+// Both source files are only read, and read without the engine's fatal stop:
+// the index is walked and checked page by page (CheckIndexImage of the
+// engine's version-1 build) before a card is written.  When it is
 // missing or damaged (or names a record that is no card), every intact card
 // of the .DAT is written instead, in data-file order, free records left out
 // where the free chain is sound.  Each card reaches the output in one write,
