@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
 #include <cerrno>
 #include <cstdio>
 
@@ -109,14 +110,25 @@ std::string OsPath(std::string_view name) {
   return slash == std::string::npos ? found : path.substr(0, slash + 1) + found;
 }
 
+// Paths this process made with CreateNewFile.  CreateFile opens them again
+// without following a link, so a link put in their place meanwhile is an
+// error, not a target.
+static std::set<std::string>& MadeNew() {
+  static std::set<std::string> paths;
+  return paths;
+}
+
 int CreateFile(std::string_view name, FileHandle& f) {
-  return OpenWith(name, f, O_RDWR | O_CREAT | O_TRUNC);
+  const bool own = MadeNew().count(OsPath(name)) != 0;
+  return OpenWith(name, f, O_RDWR | O_CREAT | O_TRUNC | (own ? O_NOFOLLOW : 0));
 }
 
 int OpenFile(std::string_view name, FileHandle& f) { return OpenWith(name, f, O_RDWR); }
 
 int CreateNewFile(std::string_view name, FileHandle& f) {
-  return OpenWith(name, f, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
+  int rc = OpenWith(name, f, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
+  if (rc == 0) MadeNew().insert(OsPath(name));
+  return rc;
 }
 
 int OpenFileForReading(std::string_view name, FileHandle& f) {

@@ -23,7 +23,9 @@ struct FileHandle {
   bool IsOpen() const { return fd >= 0; }
 };
 
-// Create (or truncate) a file for reading and writing.
+// Create (or truncate) a file for reading and writing.  A name this process
+// made with CreateNewFile is opened without following a link (code 5 when a
+// link has taken its place).
 int CreateFile(std::string_view name, FileHandle& f);
 // Open an existing file for reading and writing.
 int OpenFile(std::string_view name, FileHandle& f);

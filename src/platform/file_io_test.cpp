@@ -203,6 +203,22 @@ TEST_F(ScratchDir, NewFilesAreCreatedOnlyWhereNothingIs) {
   EXPECT_FALSE(IsSymbolicLink("NEU.TMP"));
 }
 
+TEST_F(ScratchDir, AFileMadeNewIsNeverCreatedAgainThroughALink) {
+  FileHandle f;
+  ASSERT_EQ(CreateNewFile("EIGEN.TMP", f), 0);
+  CloseFile(f);
+  Touch("ZIEL", "unberührt");
+  fs::remove("EIGEN.TMP");
+  fs::create_symlink("ZIEL", "EIGEN.TMP");  // planted between the creation and the next open
+  EXPECT_EQ(CreateFile("EIGEN.TMP", f), 5);
+  EXPECT_EQ(ReadFileBytes("ZIEL"), "unberührt");
+  // Other names keep following links, as the user may have set them up.
+  fs::create_symlink("ZIEL", "FREMD.TXT");
+  ASSERT_EQ(CreateFile("FREMD.TXT", f), 0);
+  CloseFile(f);
+  EXPECT_EQ(ReadFileBytes("ZIEL"), "");
+}
+
 TEST_F(ScratchDir, KindsOfFilesAreToldWithoutOpeningThem) {
   Touch("DATEI");
   fs::create_directory("VERZ");
