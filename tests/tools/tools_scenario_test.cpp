@@ -324,6 +324,8 @@ TEST_F(ToolsTest, ImportRefusesWhatIsNoInterchangeFile) {
       {"a directory", [] { fs::create_directory("IMP.$$$"); }, "Fehler: IMP.$$$ ist ein Verzeichnis, keine Datei.\n"},
       {"a FIFO", [] { ASSERT_EQ(::mkfifo("IMP.$$$", 0600), 0); },
        Utf8("Fehler: IMP.$$$ ist keine gewöhnliche Datei (FIFO, Gerät oder Socket).\n"_cp)},
+      {"a device", [] { fs::create_symlink("/dev/zero", "IMP.$$$"); },
+       Utf8("Fehler: IMP.$$$ ist keine gewöhnliche Datei (FIFO, Gerät oder Socket).\n"_cp)},
       {"unreadable", [] {
          Put("IMP.$$$", "A\r\n");
          fs::permissions("IMP.$$$", fs::perms::none);
@@ -716,6 +718,9 @@ TEST_F(ToolsTest, KilledImportLeavesTheOldSetAndARerunCompletes) {
   while (std::chrono::steady_clock::now() < deadline) {
     std::error_code ec;
     if (fs::exists("CRASH~$.DAT") && fs::file_size("CRASH~$.DAT", ec) >= target) {
+      // The half-made set is locked, as kartei's lock would find it.
+      platform::FileLock probe;
+      EXPECT_EQ(probe.Acquire("CRASH~$.DAT"), platform::LockResult::HeldByOther);
       ::kill(pid, SIGKILL);
       killedEarly = true;
       break;

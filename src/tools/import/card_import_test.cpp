@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <string>
 
@@ -121,6 +122,7 @@ TEST_F(ImportFaultTest, AnInjectedFailureLeavesTheOldSetByteIdentical) {
       }
     }
   }
+  std::cout << "[ faults   ] " << failed << " injected failures, the old set unchanged after each\n";
   EXPECT_GT(failed, 80);
 }
 
