@@ -62,6 +62,18 @@ TEST(Profile, TextKeysAreUpperCasedTrimmedAndCut) {
   EXPECT_EQ(p.PrinterDriverName, "EPSONFX8");
 }
 
+TEST(Profile, WorkFileMustBeAPlainBaseName) {
+  for (const char* bad : {".WORKFILE:../x", ".WORKFILE:../../../x", ".WORKFILE:a/b", ".WORKFILE:c:\\x", ".WORKFILE:a*"}) {
+    Profile p = Parse({".WORKFILE:ALT", bad});
+    EXPECT_EQ(p.WorkFileName, "ALT") << bad;  // what it held before stays
+    EXPECT_FALSE(p.RefusedWorkFile.empty()) << bad;
+  }
+  EXPECT_EQ(Parse({".WORKFILE:../x"}).RefusedWorkFile, "../X");
+  Profile good = Parse({".WORKFILE:neu"});
+  EXPECT_EQ(good.WorkFileName, "NEU");
+  EXPECT_EQ(good.RefusedWorkFile, "");
+}
+
 TEST(Profile, BackCharIsNotReadBack) {
   EXPECT_EQ(Parse({".BACKCHAR:65"}).BackChar, 176);
 }
