@@ -507,7 +507,7 @@ TEST_F(ToolsTest, ASetOpenInAnotherProgramIsLeftAlone) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "Die Kartei \"IMP\" wird bereits von einem anderen Programm bearbeitet!\n");
     r = RunTool(kKartrest, {}, "IMP\n");
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, 3);  // as kartimp: the set is in use
     std::string tail = Utf8(
         "FEHLER: Die Kartei \"IMP\" wird bereits von einem anderen Programm bearbeitet!\n"
         "        Programm wird abgebrochen\n\n"_cp);
