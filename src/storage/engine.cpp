@@ -46,8 +46,9 @@ void StartStorageEngine() {
   g_store.InStoreErrorHandler = false;
   if (g_store.Cache == nullptr) g_store.Cache = new (std::nothrow) PageCache;
   if (g_store.StoreScratch == nullptr) g_store.StoreScratch = new (std::nothrow) unsigned char[SlotSize];
-  if (g_store.Cache == nullptr || g_store.StoreScratch == nullptr) StoreFatalWith(ErrNoMemory);
-  ClearPageCache(*g_store.Cache);
+  if (g_store.Cache == nullptr || g_store.StoreScratch == nullptr ||
+      !AllocatePageCache(*g_store.Cache, PageCacheSlots()))
+    StoreFatalWith(ErrNoMemory);
   std::fill_n(g_store.StoreScratch, SlotSize, static_cast<unsigned char>(0));
 }
 

@@ -155,6 +155,24 @@ void WriteRecord(RecordFile& f, std::int32_t n, const void* buffer) {
   if (n >= f.RecordCount) f.RecordCount = n + 1;
 }
 
+void WriteRecords(RecordFile& f, std::int32_t first, std::int32_t count, const void* buffer) {
+  ++g_store.Changes;
+  g_store.StoreError = 0;
+  const auto bytes = static_cast<std::size_t>(count) * f.Header.RecordLength;
+  if (count < 1 || !platform::WriteAt(f.File, Offset(f, first), buffer, bytes)) g_store.StoreError = ErrWriteNoRecord;
+  CheckStore(f, first);
+  if (first + count > f.RecordCount) f.RecordCount = first + count;
+}
+
+void ReadRecords(RecordFile& f, std::int32_t first, std::int32_t count, void* buffer) {
+  g_store.StoreError = 0;
+  const auto bytes = static_cast<std::size_t>(count) * f.Header.RecordLength;
+  if (first < 0 || count < 1 || count > f.RecordCount - first ||
+      !platform::ReadAt(f.File, Offset(f, first), buffer, bytes))
+    g_store.StoreError = ErrReadNoRecord;
+  CheckStore(f, first);
+}
+
 void FreeRecord(RecordFile& f, std::int32_t n) {
   // Freeing the header or a record outside the file (a damaged index names
   // it) would overwrite the header or chain a record that is not there.

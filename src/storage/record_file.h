@@ -46,6 +46,11 @@ void TakeRecordNumber(RecordFile& f, std::int32_t& n);
 void AddRecord(RecordFile& f, std::int32_t& n, const void* buffer);
 void ReadRecord(RecordFile& f, std::int32_t n, void* buffer);
 void WriteRecord(RecordFile& f, std::int32_t n, const void* buffer);
+// Records first .. first + count - 1 from one buffer, in one transfer.
+void WriteRecords(RecordFile& f, std::int32_t first, std::int32_t count, const void* buffer);
+// Records first .. first + count - 1 into one buffer, in one transfer; all
+// of them must lie in the file.
+void ReadRecords(RecordFile& f, std::int32_t first, std::int32_t count, void* buffer);
 void FreeRecord(RecordFile& f, std::int32_t n);
 void CheckStore(RecordFile& f, std::int32_t n);
 
