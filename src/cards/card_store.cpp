@@ -104,31 +104,38 @@ void WriteCard(CardStore& store, const Card& card, std::string_view titleText, b
   StoreOk = true;
 }
 
-void ReadCard(CardStore& store, Card& card, std::string& foundTitle, bool exact) {
-  card.ClearLines();
-  std::string& t = g_cards.TitleKey;
-  t = card.Title;
-  std::int32_t ref = 0;
-  if (exact) {
-    IndexFind(store.TitleIndex, ref, t);
-    if (StoreOk && t != card.Title) StoreOk = false;
-  } else {
-    IndexSearch(store.TitleIndex, ref, t);
-  }
-  if (!StoreOk) return;
+namespace {
 
-  card.Title = t;
+// Positions the index cursor on key: the step from where the cursor stands
+// when that lands on it (the keys of a card follow one another), else a
+// search from the root.  StoreOk and the result: whether key is present.
+bool StepOrFind(KeyIndex& ix, std::string& key, const std::string& expected, std::int32_t& ref) {
+  if (ix.Path.PathDepth != 0) {
+    IndexNext(ix, ref, key);
+    if (StoreOk && key == expected) return true;
+  }
+  key = expected;
+  IndexFind(ix, ref, key);
+  return StoreOk;
+}
+
+// The content of the card titled t (present in the title index) into the
+// card, whose lines are empty; StoreOk false when chunk 1 is missing.  The
+// chunks are found by stepping the chunk index from chunk 1 on.
+void ReadChunks(CardStore& store, Card& card, const std::string& t) {
   std::string& key = g_cards.ChunkKey;
+  std::string& expected = g_cards.SearchText;
   ChunkRecord& chunk = g_cards.Chunk;
   std::size_t j = 1;
   for (int n = 1; n <= MaxChunkNumber; ++n) {
-    key = t;
-    AppendChunkNumber(key, n);
-    KeyedRead(store, &chunk, key, true);
-    if (!StoreOk) {
+    expected = t;
+    AppendChunkNumber(expected, n);
+    std::int32_t ref = 0;
+    if (!StepOrFind(store.ChunkIndex, key, expected, ref)) {
       StoreOk = n > 1;  // chunk 1 missing: the card has no content
       break;
     }
+    ReadRecord(store.Data, ref, &chunk);
     std::size_t pos = 0;
     const std::size_t end = chunk.TextLength;
     while (pos < end && j <= static_cast<std::size_t>(CardLineCount)) {
@@ -149,6 +156,36 @@ void ReadCard(CardStore& store, Card& card, std::string& foundTitle, bool exact)
   bool ok = StoreOk;
   card.Mark = IsCardMarked(card) ? "*" : " ";
   StoreOk = ok;
+}
+
+// Cut to the title index's key length, as the index cuts it.
+void CutToTitleKey(std::string& t) {
+  if (t.size() > TitleKeyLength) t.resize(TitleKeyLength);
+}
+
+}  // namespace
+
+void ReadCard(CardStore& store, Card& card, std::string& foundTitle, bool exact) {
+  card.ClearLines();
+  std::string& t = g_cards.TitleKey;
+  t = card.Title;
+  std::int32_t ref = 0;
+  if (exact) {
+    CutToTitleKey(t);
+    // A walk that stepped onto the title needs no search for it.
+    if (IndexCursorOn(store.TitleIndex, t)) {
+      StoreOk = t == card.Title;
+    } else {
+      IndexFind(store.TitleIndex, ref, t);
+      if (StoreOk && t != card.Title) StoreOk = false;
+    }
+  } else {
+    IndexSearch(store.TitleIndex, ref, t);
+  }
+  if (!StoreOk) return;
+
+  card.Title = t;
+  ReadChunks(store, card, t);
   foundTitle = card.Title;
 }
 
@@ -187,7 +224,9 @@ void Step(CardStore& store, Card& card, std::string& foundTitle, bool forward) {
   std::string& t = g_cards.NextKey;
   t = card.Title;
   std::int32_t ref = 0;
-  IndexFind(store.TitleIndex, ref, t);
+  CutToTitleKey(t);
+  // Stepping card by card: the cursor still stands on the card's title.
+  if (!IndexCursorOn(store.TitleIndex, t)) IndexFind(store.TitleIndex, ref, t);
   std::string& t2 = g_cards.TitleKey;
   if (forward)
     IndexNext(store.TitleIndex, ref, t2);
@@ -197,8 +236,11 @@ void Step(CardStore& store, Card& card, std::string& foundTitle, bool forward) {
     StoreOk = false;
     return;
   }
+  // The cursor stands on t2: the card is read without a second search.
   card.Title = t2;
-  ReadCard(store, card, foundTitle, true);
+  card.ClearLines();
+  ReadChunks(store, card, t2);
+  foundTitle = card.Title;
 }
 }  // namespace
 

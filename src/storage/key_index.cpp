@@ -517,6 +517,17 @@ void IndexPrev(KeyIndex& ix, std::int32_t& dataRef, std::string& key) {
 
 void IndexRewind(KeyIndex& ix) { ix.Path.PathDepth = 0; }
 
+bool IndexCursorOn(KeyIndex& ix, std::string_view key) {
+  const IndexPath& path = ix.Path;
+  if (path.PathDepth < 1 || path.PathDepth > MaxPathDepth) return false;
+  const PathEntry& e = path.Entries[path.PathDepth];
+  const unsigned char* page = FetchPage(ix, e.PageNumber).Page;
+  if (e.ItemIndex < 1 || e.ItemIndex > ItemCount(page)) return false;
+  const unsigned char* item = Item(page, e.ItemIndex);
+  const auto length = static_cast<std::size_t>(ItemKeyLength(item));
+  return length == key.size() && (length == 0 || std::memcmp(ItemKey(item), key.data(), length) == 0);
+}
+
 void IndexInsert(KeyIndex& ix, std::int32_t dataRef, std::string& key) {
   CutKey(ix, key);
   StoreOk = true;

@@ -46,6 +46,10 @@ void IndexSearch(KeyIndex& ix, std::int32_t& dataRef, std::string& key);
 void IndexNext(KeyIndex& ix, std::int32_t& dataRef, std::string& key);
 void IndexPrev(KeyIndex& ix, std::int32_t& dataRef, std::string& key);
 void IndexRewind(KeyIndex& ix);
+// Whether the cursor stands on an entry whose key is key (the key as the
+// index holds it: cut to KeyLength).  Reads no page that is not cached but
+// the one under the cursor; StoreOk and the cursor are left alone.
+bool IndexCursorOn(KeyIndex& ix, std::string_view key);
 void IndexInsert(KeyIndex& ix, std::int32_t dataRef, std::string& key);
 void IndexRemove(KeyIndex& ix, std::int32_t& dataRef, std::string& key);
 
