@@ -1,5 +1,6 @@
 #include "browse/search.h"
 
+#include <climits>
 #include <cstdint>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "cards/card_store.h"
 #include "cards/marks.h"
 #include "editor/show_text.h"
+#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "frame/app_state.h"
 #include "frame/footer.h"
@@ -131,11 +133,16 @@ Next MarkExamined(Scan scan) {
   return card.Mark == "*" ? Next::NextCard : Next::Stop;
 }
 
+void NoteHit(int line) {
+  if (g_search.HitSeen) g_search.HitSeen(shell::CurrentCard.Title, line);
+}
+
 Next ExamineContent(bool markMode) {
   const Card& card = shell::CurrentCard;
   int at = 0;
   int line = FindInContent(card, 1, at);
   while (line != 0) {
+    NoteHit(line);
     if (markMode) return MarkExamined(Scan::Content);
     Next next = ShowLineHit(line, at);
     if (next != Next::SearchOn) return next;
@@ -165,6 +172,7 @@ Next Examine(Scan scan, bool markMode) {
     case Scan::WholeCard: {
       const int at = FindWord(card.Title, g_search.upperWord);
       if (at >= 0) {
+        NoteHit(0);
         if (markMode) return MarkExamined(scan);
         Next next = ShowTitleHit(at, true);
         if (next != Next::SearchOn) return next;
@@ -187,6 +195,44 @@ bool TakeNext(Scan scan) {
   return StoreOk;
 }
 
+// The next card of a content walk behind the prefilter: its title into
+// g_search.title and, when the card may match, the whole card into
+// CurrentCard (mayMatch).  False where TakeNext ends: no next title, or a
+// card without its first chunk.
+bool TakeNextFiltered(Scan scan, bool& mayMatch) {
+  CardStore& store = g_cards.Store;
+  std::string& title = g_search.title;
+  if (!NextTitle(store, title, title)) return false;
+  if (!ChunkRecordsOf(store, title, g_search.refs)) return false;
+  mayMatch = scan == Scan::WholeCard && FindWord(title, g_search.upperWord) >= 0;
+  for (std::size_t i = 0; i < g_search.refs.size() && !mayMatch; ++i)
+    mayMatch = g_search.prefilter.Flagged(g_search.refs[i]);
+  if (!mayMatch) return true;
+  Card& card = shell::CurrentCard;
+  card.Title = title;
+  ReadCard(store, card, g_search.found, true);
+  return StoreOk;
+}
+
+// Waiting keys are looked at on a timer, not for every card: a look costs a
+// system call.  Esc stops the walk after the card in hand.
+class EscWatch {
+ public:
+  static constexpr std::int64_t kIntervalMs = 30;
+  // True when Esc (or the cancelling mouse button) came since the last look.
+  bool Pressed() {
+    const std::int64_t now = platform::NowMs();
+    if (now < nextLookMs_) return false;
+    nextLookMs_ = now + kIntervalMs;
+    if (!ui::KeyOrClickWaiting()) return false;
+    const int key = ui::ReadKeyCode();
+    return key == ui::kKeyEsc || key == ui::kMouseCancel;
+  }
+
+ private:
+  std::int64_t nextLookMs_ = INT64_MIN;  // the first card looks at once
+};
+
 // Walks the card file; true when it ran to the end, false when stopped.
 bool Walk(Scan scan, bool markMode) {
   g_search.area.SetWhole();
@@ -194,16 +240,18 @@ bool Walk(Scan scan, bool markMode) {
   PrepareSearchWord(WordOf(scan), g_search.upperWord);
   if (g_search.upperWord.empty()) return true;  // matches nothing
 
+  // One pass over the data file tells which cards need to be read at all.
+  const bool filtered = scan != Scan::Titles && g_search.UsePrefilter && g_search.prefilter.Build(g_cards.Store.Data, g_search.upperWord);
+  g_search.title = shell::CurrentCard.Title;
   shell::ProgressStart();
+  EscWatch esc;
   bool stopAfterThis = false;
   for (;;) {
     shell::ProgressStep();
-    if (ui::KeyOrClickWaiting()) {
-      const int key = ui::ReadKeyCode();
-      if (key == ui::kKeyEsc || key == ui::kMouseCancel) stopAfterThis = true;
-    }
-    if (!TakeNext(scan)) return true;
-    if (Examine(scan, markMode) == Next::Stop) return false;
+    if (esc.Pressed()) stopAfterThis = true;
+    bool mayMatch = true;
+    if (!(filtered ? TakeNextFiltered(scan, mayMatch) : TakeNext(scan))) return true;
+    if (mayMatch && Examine(scan, markMode) == Next::Stop) return false;
     if (stopAfterThis) return false;
   }
 }

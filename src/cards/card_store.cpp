@@ -106,13 +106,23 @@ void WriteCard(CardStore& store, const Card& card, std::string_view titleText, b
 
 namespace {
 
-// Positions the index cursor on key: the step from where the cursor stands
-// when that lands on it (the keys of a card follow one another), else a
-// search from the root.  StoreOk and the result: whether key is present.
+// Positions the index cursor on key.  From a smaller key the cursor steps
+// on (the keys of a card follow one another), and a step past key proves it
+// absent; otherwise a search from the root.  StoreOk and the result: whether
+// key is present.
 bool StepOrFind(KeyIndex& ix, std::string& key, const std::string& expected, std::int32_t& ref) {
-  if (ix.Path.PathDepth != 0) {
+  const int where = IndexCursorCompare(ix, expected, ref);
+  if (where == 0) {
+    StoreOk = true;
+    return true;
+  }
+  if (where < 0) {
     IndexNext(ix, ref, key);
     if (StoreOk && key == expected) return true;
+    if (!StoreOk || key > expected) {
+      StoreOk = false;
+      return false;
+    }
   }
   key = expected;
   IndexFind(ix, ref, key);
@@ -220,9 +230,10 @@ void ReplaceCard(CardStore& store, const Card& card, std::string_view title) {
 }
 
 namespace {
-void Step(CardStore& store, Card& card, std::string& foundTitle, bool forward) {
+// The title after / before `from` into g_cards.TitleKey; the cursor stands on it.
+bool StepTitle(CardStore& store, std::string_view from, bool forward) {
   std::string& t = g_cards.NextKey;
-  t = card.Title;
+  t.assign(from);
   std::int32_t ref = 0;
   CutToTitleKey(t);
   // Stepping card by card: the cursor still stands on the card's title.
@@ -234,15 +245,42 @@ void Step(CardStore& store, Card& card, std::string& foundTitle, bool forward) {
     IndexPrev(store.TitleIndex, ref, t2);
   if (!StoreOk || (forward ? !(t2 > t) : !(t2 < t))) {
     StoreOk = false;
-    return;
+    return false;
   }
-  // The cursor stands on t2: the card is read without a second search.
+  return true;
+}
+
+void Step(CardStore& store, Card& card, std::string& foundTitle, bool forward) {
+  if (!StepTitle(store, card.Title, forward)) return;
+  // The cursor stands on the title: the card is read without a second search.
+  const std::string& t2 = g_cards.TitleKey;
   card.Title = t2;
   card.ClearLines();
   ReadChunks(store, card, t2);
   foundTitle = card.Title;
 }
 }  // namespace
+
+bool NextTitle(CardStore& store, std::string_view from, std::string& next) {
+  if (!StepTitle(store, from, true)) return false;
+  next = g_cards.TitleKey;
+  return true;
+}
+
+bool ChunkRecordsOf(CardStore& store, const std::string& t, std::vector<std::int32_t>& refs) {
+  refs.clear();
+  std::string& key = g_cards.ChunkKey;
+  std::string& expected = g_cards.SearchText;
+  for (int n = 1; n <= MaxChunkNumber; ++n) {
+    expected = t;
+    AppendChunkNumber(expected, n);
+    std::int32_t ref = 0;
+    if (!StepOrFind(store.ChunkIndex, key, expected, ref)) break;
+    refs.push_back(ref);
+  }
+  StoreOk = !refs.empty();
+  return StoreOk;
+}
 
 void ReadNextCard(CardStore& store, Card& card, std::string& foundTitle) {
   Step(store, card, foundTitle, true);

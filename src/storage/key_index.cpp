@@ -517,15 +517,19 @@ void IndexPrev(KeyIndex& ix, std::int32_t& dataRef, std::string& key) {
 
 void IndexRewind(KeyIndex& ix) { ix.Path.PathDepth = 0; }
 
-bool IndexCursorOn(KeyIndex& ix, std::string_view key) {
+int IndexCursorCompare(KeyIndex& ix, std::string_view key, std::int32_t& dataRef) {
   const IndexPath& path = ix.Path;
-  if (path.PathDepth < 1 || path.PathDepth > MaxPathDepth) return false;
+  if (path.PathDepth < 1 || path.PathDepth > MaxPathDepth) return kCursorNotPositioned;
   const PathEntry& e = path.Entries[path.PathDepth];
   const unsigned char* page = FetchPage(ix, e.PageNumber).Page;
-  if (e.ItemIndex < 1 || e.ItemIndex > ItemCount(page)) return false;
+  if (e.ItemIndex < 1 || e.ItemIndex > ItemCount(page)) return kCursorNotPositioned;
   const unsigned char* item = Item(page, e.ItemIndex);
   const auto length = static_cast<std::size_t>(ItemKeyLength(item));
-  return length == key.size() && (length == 0 || std::memcmp(ItemKey(item), key.data(), length) == 0);
+  const std::size_t common = length < key.size() ? length : key.size();
+  int c = common > 0 ? std::memcmp(ItemKey(item), key.data(), common) : 0;
+  if (c == 0 && length != key.size()) c = length < key.size() ? -1 : 1;
+  if (c == 0) dataRef = ItemDataRef(item);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 void IndexInsert(KeyIndex& ix, std::int32_t dataRef, std::string& key) {

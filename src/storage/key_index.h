@@ -46,10 +46,17 @@ void IndexSearch(KeyIndex& ix, std::int32_t& dataRef, std::string& key);
 void IndexNext(KeyIndex& ix, std::int32_t& dataRef, std::string& key);
 void IndexPrev(KeyIndex& ix, std::int32_t& dataRef, std::string& key);
 void IndexRewind(KeyIndex& ix);
-// Whether the cursor stands on an entry whose key is key (the key as the
-// index holds it: cut to KeyLength).  Reads no page that is not cached but
-// the one under the cursor; StoreOk and the cursor are left alone.
-bool IndexCursorOn(KeyIndex& ix, std::string_view key);
+// Where the cursor stands against key (the key as the index holds it: cut
+// to KeyLength): -1 on a smaller key, 0 on key itself (dataRef receives its
+// DataRef), +1 on a greater key, kCursorNotPositioned when it stands on no
+// entry.  Fetches only the page under the cursor; StoreOk and the cursor
+// are left alone.
+inline constexpr int kCursorNotPositioned = 2;
+int IndexCursorCompare(KeyIndex& ix, std::string_view key, std::int32_t& dataRef);
+inline bool IndexCursorOn(KeyIndex& ix, std::string_view key) {
+  std::int32_t ref = 0;
+  return IndexCursorCompare(ix, key, ref) == 0;
+}
 void IndexInsert(KeyIndex& ix, std::int32_t dataRef, std::string& key);
 void IndexRemove(KeyIndex& ix, std::int32_t& dataRef, std::string& key);
 
