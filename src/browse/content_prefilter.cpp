@@ -1,5 +1,6 @@
 #include "browse/content_prefilter.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -77,21 +78,41 @@ bool ContentPrefilter::TextHolds(const unsigned char* text, std::size_t length) 
   return false;
 }
 
-bool ContentPrefilter::Build(RecordFile& data, std::string_view upperWord) {
-  bits_.clear();
+bool ContentPrefilter::Build(CardStore& store, std::string_view upperWord) {
+  found_.clear();
+  titles_.clear();
+  next_ = 0;
   if (!Prepare(upperWord)) return false;
-  bits_.assign(static_cast<std::size_t>(data.RecordCount) / 64 + 1, 0);
   RecordScan scan;
-  scan.Start(data, 1);
+  scan.Start(store.Data, 1);
   std::int32_t n = 0;
   while (const unsigned char* record = scan.Next(n)) {
     // The text length byte and the text, as laid out in chunk_record.h.
     const unsigned char* text = record + offsetof(ChunkRecord, Text);
     const std::size_t length = record[offsetof(ChunkRecord, TextLength)];
-    if (TextHolds(text, length))
-      bits_[static_cast<std::size_t>(n) / 64] |= std::uint64_t{1} << (static_cast<unsigned>(n) % 64);
+    if (!TextHolds(text, length)) continue;
+    if (found_.size() >= kMaxCards) return false;
+    std::size_t keyLength = record[offsetof(ChunkRecord, KeyLength)];
+    if (keyLength > ChunkKeyLength) keyLength = ChunkKeyLength;
+    found_.push_back({n, std::string(reinterpret_cast<const char*>(record) + offsetof(ChunkRecord, Key), keyLength)});
   }
+  // A record counts when its key leads to it: then its card reads it.
+  for (Found& f : found_) {
+    std::int32_t ref = 0;
+    IndexFind(store.ChunkIndex, ref, f.key);
+    if (!StoreOk || ref != f.record || f.key.size() < 3) continue;
+    f.key.resize(f.key.size() - 3);  // the chunk number off: the title
+    titles_.push_back(std::move(f.key));
+  }
+  StoreOk = true;
+  std::sort(titles_.begin(), titles_.end());
+  titles_.erase(std::unique(titles_.begin(), titles_.end()), titles_.end());
   return true;
+}
+
+bool ContentPrefilter::MayHold(const std::string& title) {
+  while (next_ < titles_.size() && titles_[next_] < title) ++next_;
+  return next_ < titles_.size() && titles_[next_] == title;
 }
 
 }  // namespace browse

@@ -184,34 +184,34 @@ Next Examine(Scan scan, bool markMode) {
 }
 
 // The next card of the walk into CurrentCard (the title walk takes only the
-// title); false at the end.
+// title); false at the end.  A card whose first chunk is missing comes with
+// its title and no content, and the walk goes on after it.
 bool TakeNext(Scan scan) {
   if (scan == Scan::Titles) {
     std::int32_t ref = 0;
     IndexNext(g_cards.Store.TitleIndex, ref, g_search.title);
     return StoreOk;
   }
-  ReadNextCard(g_cards.Store, shell::CurrentCard, g_search.found);
-  return StoreOk;
+  Card& card = shell::CurrentCard;
+  g_search.entry = card.Title;
+  ReadNextCard(g_cards.Store, card, g_search.found);
+  return StoreOk || card.Title != g_search.entry;
 }
 
 // The next card of a content walk behind the prefilter: its title into
 // g_search.title and, when the card may match, the whole card into
-// CurrentCard (mayMatch).  False where TakeNext ends: no next title, or a
-// card without its first chunk.
+// CurrentCard (mayMatch).  False at the end, as TakeNext.
 bool TakeNextFiltered(Scan scan, bool& mayMatch) {
   CardStore& store = g_cards.Store;
   std::string& title = g_search.title;
   if (!NextTitle(store, title, title)) return false;
-  if (!ChunkRecordsOf(store, title, g_search.refs)) return false;
-  mayMatch = scan == Scan::WholeCard && FindWord(title, g_search.upperWord) >= 0;
-  for (std::size_t i = 0; i < g_search.refs.size() && !mayMatch; ++i)
-    mayMatch = g_search.prefilter.Flagged(g_search.refs[i]);
+  mayMatch = (scan == Scan::WholeCard && FindWord(title, g_search.upperWord) >= 0) ||
+             g_search.prefilter.MayHold(title);
   if (!mayMatch) return true;
   Card& card = shell::CurrentCard;
   card.Title = title;
   ReadCard(store, card, g_search.found, true);
-  return StoreOk;
+  return true;
 }
 
 // Waiting keys are looked at on a timer, not for every card: a look costs a
@@ -241,7 +241,7 @@ bool Walk(Scan scan, bool markMode) {
   if (g_search.upperWord.empty()) return true;  // matches nothing
 
   // One pass over the data file tells which cards need to be read at all.
-  const bool filtered = scan != Scan::Titles && g_search.UsePrefilter && g_search.prefilter.Build(g_cards.Store.Data, g_search.upperWord);
+  const bool filtered = scan != Scan::Titles && g_search.UsePrefilter && g_search.prefilter.Build(g_cards.Store, g_search.upperWord);
   g_search.title = shell::CurrentCard.Title;
   shell::ProgressStart();
   EscWatch esc;

@@ -40,8 +40,7 @@ struct SearchState {
   std::string found;
   std::string entry;
   std::string barText;  // the choice text of the footer bar outside a walk
-  ContentPrefilter prefilter;  // which chunks may hold the word
-  std::vector<std::int32_t> refs;  // the chunk records of a card
+  ContentPrefilter prefilter;  // which cards may hold the word
 };
 extern SearchState g_search;
 

@@ -124,6 +124,23 @@ TEST_F(SearchPrefilterTest, SameHitsInTheSameOrderAsReadingEveryCard) {
   EXPECT_EQ(Run(true, "nadel", true).first, (Hits{{"Alpha", 10}, {"Delta nadel", 0}, {"Omega", 2}}));
 }
 
+TEST_F(SearchPrefilterTest, ACardWithoutItsFirstChunkDoesNotEndTheWalk) {
+  // Damage: the first chunk of Beta is gone from the chunk index.  The
+  // walks examine Beta by its title alone and go on to the cards after it.
+  std::string key = "Beta  1";
+  std::int32_t ref = 0;
+  IndexRemove(g_cards.Store.ChunkIndex, ref, key);
+  ASSERT_TRUE(StoreOk);
+  for (bool wholeCard : {false, true}) {
+    const auto plain = Run(wholeCard, "nadel", false);
+    EXPECT_EQ(Run(wholeCard, "nadel", true), plain);
+    EXPECT_EQ(plain.first.back().first, "Omega");
+  }
+  // Its title is still matched.
+  EXPECT_EQ(Run(true, "eta", false).first, (Hits{{"Beta", 0}}));
+  EXPECT_EQ(Run(true, "eta", true).first, (Hits{{"Beta", 0}}));
+}
+
 TEST_F(SearchPrefilterTest, OnlyTheCardsThePassPointsAtAreRead) {
   auto reads = [&](bool prefilter) {
     platform::FileFaults::Clear();

@@ -110,8 +110,11 @@ namespace {
 // on (the keys of a card follow one another), and a step past key proves it
 // absent; otherwise a search from the root.  StoreOk and the result: whether
 // key is present.
-bool StepOrFind(KeyIndex& ix, std::string& key, const std::string& expected, std::int32_t& ref) {
-  const int where = IndexCursorCompare(ix, expected, ref);
+// afterSmaller: the cursor is known to stand on a smaller key (the chunk
+// before), so it is not compared.
+bool StepOrFind(KeyIndex& ix, std::string& key, const std::string& expected, std::int32_t& ref,
+                bool afterSmaller = false) {
+  const int where = afterSmaller ? -1 : IndexCursorCompare(ix, expected, ref);
   if (where == 0) {
     StoreOk = true;
     return true;
@@ -141,7 +144,7 @@ void ReadChunks(CardStore& store, Card& card, const std::string& t) {
     expected = t;
     AppendChunkNumber(expected, n);
     std::int32_t ref = 0;
-    if (!StepOrFind(store.ChunkIndex, key, expected, ref)) {
+    if (!StepOrFind(store.ChunkIndex, key, expected, ref, n > 1)) {
       StoreOk = n > 1;  // chunk 1 missing: the card has no content
       break;
     }
@@ -267,20 +270,6 @@ bool NextTitle(CardStore& store, std::string_view from, std::string& next) {
   return true;
 }
 
-bool ChunkRecordsOf(CardStore& store, const std::string& t, std::vector<std::int32_t>& refs) {
-  refs.clear();
-  std::string& key = g_cards.ChunkKey;
-  std::string& expected = g_cards.SearchText;
-  for (int n = 1; n <= MaxChunkNumber; ++n) {
-    expected = t;
-    AppendChunkNumber(expected, n);
-    std::int32_t ref = 0;
-    if (!StepOrFind(store.ChunkIndex, key, expected, ref)) break;
-    refs.push_back(ref);
-  }
-  StoreOk = !refs.empty();
-  return StoreOk;
-}
 
 void ReadNextCard(CardStore& store, Card& card, std::string& foundTitle) {
   Step(store, card, foundTitle, true);

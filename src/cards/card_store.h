@@ -4,7 +4,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "cards/card.h"
 #include "cards/keyed_file.h"
@@ -38,10 +37,6 @@ void ReadPrevCard(CardStore& store, Card& card, std::string& foundTitle);
 // The title after `from` in title order into next (the index cursor then
 // stands on it); false at the end.  The step ReadNextCard takes.
 bool NextTitle(CardStore& store, std::string_view from, std::string& next);
-// The record numbers of the chunks 1, 2, ... of the card titled t, found
-// as ReadCard finds them (stepping the chunk index); false when chunk 1 is
-// missing (ReadCard then fails).  refs keeps its capacity.
-bool ChunkRecordsOf(CardStore& store, const std::string& t, std::vector<std::int32_t>& refs);
 
 // Whether the title is in the mark index of the open card file set; StoreOk
 // is left as it was.

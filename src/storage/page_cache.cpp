@@ -259,6 +259,11 @@ int SlotNumber(const CacheSlot& slot) { return IndexOf(slot) + 1; }
 
 CacheSlot& FetchPage(KeyIndex& ix, std::int32_t n) {
   if (!LinkInFile(ix, n)) StoreFatalWith(ErrDamagedIndex);
+  // Steps through an index fetch the same page again and again.
+  if (const std::int32_t last = Cache().MostRecent; last != kNone) {
+    CacheSlot& s = At(last);
+    if (s.Owner == &ix && s.PageNumber == n) return s;
+  }
   std::int32_t i = Lookup(ix, n);
   if (i != kNone) {
     Touch(i);
