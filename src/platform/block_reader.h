@@ -1,6 +1,9 @@
 // Reading a file of fixed-size records front to back in large blocks: one
-// system call per block of many records instead of one per record.  Each
-// block read counts as one Read for the fault injection of file_io.h.
+// system call per block of many records instead of one per record.  A block
+// is mapped into memory where the system allows it (no copy), else read
+// into a buffer; only one block is held at a time, so memory stays small
+// whatever the file's size.  Each block counts as one Read for the fault
+// injection of file_io.h.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +20,12 @@ std::int64_t ReadBlock(const FileHandle& f, std::int64_t offset, void* buffer, s
 
 class RecordBlockReader {
  public:
-  static constexpr std::size_t kDefaultBlockBytes = std::size_t{1} << 20;
+  RecordBlockReader() = default;
+  RecordBlockReader(const RecordBlockReader&) = delete;
+  RecordBlockReader& operator=(const RecordBlockReader&) = delete;
+  ~RecordBlockReader();
+
+  static constexpr std::size_t kDefaultBlockBytes = std::size_t{8} << 20;
 
   // Records first .. first + count - 1 of recordLength bytes each, read in
   // blocks of about blockBytes.  The file stays the caller's.
@@ -30,6 +38,9 @@ class RecordBlockReader {
 
  private:
   bool Fill();
+  bool Map(std::int64_t records);
+  bool ReadAll(std::int64_t offset, std::size_t n);
+  void Unmap();
 
   FileHandle file_;
   std::size_t recordLength_ = 0;
@@ -39,7 +50,11 @@ class RecordBlockReader {
   std::int64_t bufferCount_ = 0;
   std::size_t blockRecords_ = 1;
   bool failed_ = false;
+  bool endFails_ = false;  // end_ was cut to the file: reaching it fails
   std::vector<unsigned char> buffer_;
+  const unsigned char* data_ = nullptr;  // the block: mapped or buffer_
+  void* map_ = nullptr;
+  std::size_t mapLength_ = 0;
 };
 
 }  // namespace platform

@@ -59,8 +59,8 @@ TEST_F(BlockReaderTest, HandsOutTheRecordsAskedForInFewReads) {
 
 TEST_F(BlockReaderTest, RecordsPastTheEndAndFailingReadsStopTheWalk) {
   RecordBlockReader r;
-  r.Start(file, 10, 95, 10, 30);  // 95..104: the block from 101 on is short
-  EXPECT_EQ(Walk(r), (std::vector<std::int64_t>{95, 96, 97}));
+  r.Start(file, 10, 95, 10, 30);  // 95..104: the file ends after 99
+  EXPECT_EQ(Walk(r), (std::vector<std::int64_t>{95, 96, 97, 98, 99}));
   EXPECT_TRUE(r.Failed());
 
   FileFaults::Clear();
