@@ -44,6 +44,7 @@ enum : std::uint16_t {
 };
 
 struct PageCache;
+struct RecordFile;
 
 using StoreFatalWindow = std::function<void(std::uint16_t code)>;
 
@@ -63,6 +64,8 @@ struct StoreState {
   // (records written, numbers taken, pages dirtied); a caller that remembers
   // it knows whether anything changed since.
   std::uint64_t Changes = 0;
+  // The record file whose appended records wait in memory, if any.
+  RecordFile* PendingAppends = nullptr;
   // Scratch of the page writes, grown once to their size.
   std::vector<std::int32_t> DirtyScratch;
   std::vector<unsigned char> WriteScratch;

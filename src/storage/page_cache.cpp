@@ -168,6 +168,7 @@ void WriteBack(std::int32_t i) {
   const std::int32_t page = s.PageNumber;
   Detach(i);
   if (owner != nullptr && dirty) {
+    WriteAllPendingRecords();  // the records the page names reach the file first
     PackPage(s.Page, owner->KeyLength);
     WriteRecord(*owner, page, s.Page);
   }
@@ -325,6 +326,7 @@ void WriteIndexPages(KeyIndex& ix) {
   ix.Header.RootPage = ix.Root;
   PageOwner* o = FindOwner(&ix);
   if (o == nullptr || o->FirstDirty == kNone) return;
+  WriteAllPendingRecords();
   // In page order, neighbouring pages in one write.
   std::vector<std::int32_t>& dirty = g_store.DirtyScratch;
   dirty.clear();

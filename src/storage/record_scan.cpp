@@ -4,6 +4,7 @@ inline namespace ZM_STORAGE_ABI {
 
 void RecordScan::Start(RecordFile& f, std::int32_t first) {
   file_ = &f;
+  WritePendingRecords(f);
   if (first < 0) first = 0;
   const std::int32_t count = f.RecordCount > first ? f.RecordCount - first : 0;
   reader_.Start(f.File, f.Header.RecordLength, first, count);
