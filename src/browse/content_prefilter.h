@@ -39,6 +39,8 @@ class ContentPrefilter {
   // Whether the card may hold the word.  Asked in title order (as the walk
   // goes); a title asked after a greater one is not found.
   bool MayHold(const std::string& title);
+  // The titles named, in title order.
+  const std::vector<std::string>& Titles() const { return titles_; }
 
   // The word without its trailing blanks; false when nothing is left.
   bool Prepare(std::string_view upperWord);

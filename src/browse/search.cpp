@@ -233,6 +233,47 @@ class EscWatch {
   std::int64_t nextLookMs_ = INT64_MIN;  // the first card looks at once
 };
 
+// The progress of a walk that passes over cards without taking them: the
+// cards before the one the title index cursor stands on count as done.
+void ProgressPassedTo(double position) {
+  const auto before = static_cast<std::int32_t>(position * CardCount);
+  if (before > shell::g_app.ProgressDone) shell::g_app.ProgressDone = before;
+}
+
+// A content walk behind the prefilter: only the cards the pass named are
+// taken, in title order; the cards between them are passed over in the
+// progress.  Esc typed before the walk stops it after the first card, as
+// in the walk that takes every card.
+bool WalkNamedCards(bool markMode, EscWatch& esc) {
+  CardStore& store = g_cards.Store;
+  Card& card = shell::CurrentCard;
+  const std::vector<std::string>& titles = g_search.prefilter.Titles();
+  if (esc.Pressed()) {
+    shell::ProgressStep();
+    if (NextTitle(store, "", g_search.title) && !titles.empty() && titles.front() == g_search.title) {
+      card.Title = g_search.title;
+      ReadCard(store, card, g_search.found, true);
+      Examine(Scan::Content, markMode);
+    }
+    return false;
+  }
+  bool stopAfterThis = false;
+  for (const std::string& title : titles) {
+    card.Title = title;
+    ReadCard(store, card, g_search.found, true);
+    if (!IndexCursorOn(store.TitleIndex, title)) continue;  // no such card (any more)
+    ProgressPassedTo(IndexCursorPosition(store.TitleIndex));
+    shell::ProgressStep();
+    if (esc.Pressed()) stopAfterThis = true;
+    if (Examine(Scan::Content, markMode) == Next::Stop) return false;
+    if (stopAfterThis) return false;
+  }
+  // The end: every card passed, and the step that finds no further one.
+  if (shell::g_app.ProgressDone < CardCount) shell::g_app.ProgressDone = CardCount;
+  shell::ProgressStep();
+  return true;
+}
+
 // Walks the card file; true when it ran to the end, false when stopped.
 bool Walk(Scan scan, bool markMode) {
   g_search.area.SetWhole();
@@ -241,10 +282,13 @@ bool Walk(Scan scan, bool markMode) {
   if (g_search.upperWord.empty()) return true;  // matches nothing
 
   // One pass over the data file tells which cards need to be read at all.
-  const bool filtered = scan != Scan::Titles && g_search.UsePrefilter && g_search.prefilter.Build(g_cards.Store, g_search.upperWord);
+  const bool filtered = scan != Scan::Titles && g_search.UsePrefilter &&
+                        g_search.prefilter.Build(g_cards.Store, g_search.upperWord);
   g_search.title = shell::CurrentCard.Title;
   shell::ProgressStart();
   EscWatch esc;
+  // Content alone: the titles need not be stepped through at all.
+  if (filtered && scan == Scan::Content) return WalkNamedCards(markMode, esc);
   bool stopAfterThis = false;
   for (;;) {
     shell::ProgressStep();

@@ -517,6 +517,21 @@ void IndexPrev(KeyIndex& ix, std::int32_t& dataRef, std::string& key) {
 
 void IndexRewind(KeyIndex& ix) { ix.Path.PathDepth = 0; }
 
+double IndexCursorPosition(KeyIndex& ix) {
+  const IndexPath& path = ix.Path;
+  if (path.PathDepth < 1 || path.PathDepth > MaxPathDepth) return 0;
+  double position = 0;
+  double share = 1;
+  for (int level = 1; level <= path.PathDepth; ++level) {
+    const PathEntry& e = path.Entries[level];
+    const int count = ItemCount(FetchPage(ix, e.PageNumber).Page);
+    const int index = e.ItemIndex < 0 ? 0 : (e.ItemIndex > count ? count : e.ItemIndex);
+    share /= count + 1;
+    position += share * index;
+  }
+  return position;
+}
+
 int IndexCursorCompare(KeyIndex& ix, std::string_view key, std::int32_t& dataRef) {
   const IndexPath& path = ix.Path;
   if (path.PathDepth < 1 || path.PathDepth > MaxPathDepth) return kCursorNotPositioned;

@@ -52,6 +52,10 @@ void IndexRewind(KeyIndex& ix);
 // entry.  Fetches only the page under the cursor; StoreOk and the cursor
 // are left alone.
 inline constexpr int kCursorNotPositioned = 2;
+// Where the cursor stands in key order, as a fraction from 0 (before the
+// first entry) towards 1, estimated from the item indexes on its path (the
+// tree keeps no counts).  0 when it is not positioned.
+double IndexCursorPosition(KeyIndex& ix);
 int IndexCursorCompare(KeyIndex& ix, std::string_view key, std::int32_t& dataRef);
 inline bool IndexCursorOn(KeyIndex& ix, std::string_view key) {
   std::int32_t ref = 0;
