@@ -113,6 +113,10 @@ int CreateFile(std::string_view name, FileHandle& f) {
   return OpenWith(name, f, O_RDWR | O_CREAT | O_TRUNC);
 }
 
+int CreateNewFile(std::string_view name, FileHandle& f) {
+  return OpenWith(name, f, O_RDWR | O_CREAT | O_EXCL);
+}
+
 int OpenFile(std::string_view name, FileHandle& f) { return OpenWith(name, f, O_RDWR); }
 
 int OpenFileForReading(std::string_view name, FileHandle& f) { return OpenWith(name, f, O_RDONLY); }
@@ -179,6 +183,7 @@ std::string CurrentDirectory() {
 }
 
 int RenameFile(std::string_view from, std::string_view to) {
+  if (int e = Injected(FileOp::Rename)) return e;
   std::string src = OsPath(from);
   std::string dst = OsPath(to);
   if (Exists(dst)) return 5;  // DOS never renames over an existing file
@@ -186,6 +191,7 @@ int RenameFile(std::string_view from, std::string_view to) {
 }
 
 int ReplaceFile(std::string_view from, std::string_view to) {
+  if (int e = Injected(FileOp::Rename)) return e;
   std::string src = OsPath(from);
   std::string dst = OsPath(to);
   return ::rename(src.c_str(), dst.c_str()) == 0 ? 0 : DosErrorCode(errno);

@@ -25,6 +25,8 @@ struct FileHandle {
 
 // Create (or truncate) a file for reading and writing.
 int CreateFile(std::string_view name, FileHandle& f);
+// Create a file that must not exist yet (5 when it does).
+int CreateNewFile(std::string_view name, FileHandle& f);
 // Open an existing file for reading and writing.
 int OpenFile(std::string_view name, FileHandle& f);
 // Open an existing file for reading only.
@@ -76,7 +78,8 @@ int DosErrorCode(int err);
 // Fault injection for tests: the n-th operation of a kind (counted from the
 // moment the fault is armed, first = 1) fails.  Reads and writes then move no
 // bytes; with ShortWrite the write moves part of the buffer, as on a full disk.
-enum class FileOp { Open, Read, Write, Close, Commit, Count };
+// Rename counts RenameFile and ReplaceFile.
+enum class FileOp { Open, Read, Write, Close, Commit, Rename, Count };
 struct FileFaults {
   static void Fail(FileOp op, int nth, int error = 5);
   static void ShortWrite(int nth);
