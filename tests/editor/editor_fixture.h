@@ -59,6 +59,22 @@ class EditorScreen : public ui::testing::HeadlessScreen {
 
   static std::string Mark() { return std::string(1, kParagraphMark); }
 
+  // Some row of the screen holds the text (UTF-8).
+  static bool ScreenShows(std::string_view utf8) {
+    for (int row = 1; row <= 25; ++row)
+      if (RowText(row).find(utf8) != std::string::npos) return true;
+    return false;
+  }
+
+  // Text typed into a prompt (its old value wiped first), then Enter.
+  void Answer(std::string_view utf8) {
+    PushKeys({kClearField});
+    PushText(utf8);
+    PushKeys({13});
+  }
+
+  static constexpr int kClearField = 25;  // Ctrl-Y: the field's line deleted
+
   CardLines lines;
 };
 
