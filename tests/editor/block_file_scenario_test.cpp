@@ -33,10 +33,6 @@ class BlockFileScenario : public EditorScreen {
     g_blockFilePicker = BlockFilePicker{};
     EditorScreen::TearDown();
   }
-  void Goto(int line) {
-    PushKeys({kKeyCtrlHome});
-    for (int i = 1; i < line; ++i) PushKeys({kKeyDown});
-  }
   void MarkLines(int first, int last) {
     Goto(first);
     PushKeys({kCtrlK, 'b'});

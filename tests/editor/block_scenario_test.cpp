@@ -21,12 +21,6 @@ const std::uint8_t kTextColour = ui::Colour(0, 7);
 
 class BlockScenario : public EditorScreen {
  protected:
-  // The cursor to a line and column from the start of the text.
-  void Goto(int line, int col) {
-    PushKeys({kKeyCtrlHome});
-    for (int i = 1; i < line; ++i) PushKeys({kKeyDown});
-    for (int i = 1; i < col; ++i) PushKeys({kKeyRight});
-  }
   // Ctrl-K B at the first position, Ctrl-K K at the second.
   void MarkBlock(int line1, int col1, int line2, int col2) {
     Goto(line1, col1);

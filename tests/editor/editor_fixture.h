@@ -9,6 +9,7 @@
 #include "editor/text_editor.h"
 #include "platform/key_input.h"
 #include "ui/char_table.h"
+#include "ui/key_codes.h"
 #include "ui/testing/headless_screen.h"
 
 namespace editor::testing {
@@ -64,6 +65,13 @@ class EditorScreen : public ui::testing::HeadlessScreen {
     for (int row = 1; row <= 25; ++row)
       if (RowText(row).find(utf8) != std::string::npos) return true;
     return false;
+  }
+
+  // Keys that put the cursor on a line and column, from the text's start.
+  void Goto(int line, int col = 1) {
+    PushKeys({ui::kKeyCtrlHome});
+    for (int i = 1; i < line; ++i) PushKeys({ui::kKeyDown});
+    for (int i = 1; i < col; ++i) PushKeys({ui::kKeyRight});
   }
 
   // Text typed into a prompt (its old value wiped first), then Enter.

@@ -19,11 +19,6 @@ constexpr int kCtrlL = 12;
 
 class SearchScenario : public EditorScreen {
  protected:
-  void Goto(int line, int col) {
-    PushKeys({kKeyCtrlHome});
-    for (int i = 1; i < line; ++i) PushKeys({kKeyDown});
-    for (int i = 1; i < col; ++i) PushKeys({kKeyRight});
-  }
   void Search(std::string_view word, std::string_view options) {
     PushKeys({kCtrlQ, 'f'});
     Answer(word);
