@@ -125,6 +125,7 @@ void ReplaceText() {
         e.Top = ScrollTop(e.Line);
         e.Col = b;
         Redraw();
+        StatusLine();
         ui::Footer.FooterText(ReplaceQuestion());
         const int key = ReadKeyAt(CursorCol(), CursorRow());
         if (key == ui::kKeyEsc || key == ui::kMouseCancel) {
