@@ -268,5 +268,65 @@ TEST_F(BlockFileScenario, LastNameIsOfferedAndForgottenAfterEsc) {
   EXPECT_EQ(Stored(1), "eins");
 }
 
+// What the picker was asked and did while a block was loaded.
+struct PickerLog {
+  std::vector<std::string> masks;
+  bool dirsListedWhilePicking = false;
+  bool dirsListed = false;
+  int backToStart = 0;
+  std::string answer;
+};
+PickerLog g_pickerLog;
+
+void InstallPickerLog(std::string answer) {
+  g_pickerLog = PickerLog{};
+  g_pickerLog.answer = std::move(answer);
+  g_blockFilePicker.pick = [](std::string_view mask) {
+    g_pickerLog.masks.emplace_back(mask);
+    g_pickerLog.dirsListedWhilePicking = g_pickerLog.dirsListed;
+    return g_pickerLog.answer;
+  };
+  g_blockFilePicker.listDirectories = [](bool on) { g_pickerLog.dirsListed = on; };
+  g_blockFilePicker.backToStart = [] { ++g_pickerLog.backToStart; };
+}
+
+TEST_F(BlockFileScenario, NameWithWildcardsGoesThroughThePicker) {
+  platform::WriteFileBytes("TEIL.TXT", "aus der Liste\r\n");
+  struct Case {
+    const char* name;
+    const char* typed;
+    std::string answer;
+    const char* mask;
+    std::string line1;
+  } cases[] = {
+      {"empty answer lists *.TXT", "", "TEIL.TXT      ", "*.TXT", "aus der Liste"},
+      {"a mask as typed", "t?il.*", "TEIL.TXT", "t?il.*", "aus der Liste"},
+      {"Esc in the picker loads nothing", "*.txt", "\x1b", "*.txt", "eins"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetEditor();
+    InstallPickerLog(c.answer);
+    lines = Content({"eins"});
+    LoadFrom(c.typed);
+    PushKeys({kKeyEsc});
+    Edit();
+    EXPECT_EQ(g_pickerLog.masks, std::vector<std::string>{c.mask});
+    EXPECT_TRUE(g_pickerLog.dirsListedWhilePicking);
+    EXPECT_FALSE(g_pickerLog.dirsListed);
+    EXPECT_EQ(g_pickerLog.backToStart, 1);
+    EXPECT_EQ(Stored(1), c.line1);
+  }
+  // The name chosen is offered next time; after Esc nothing is.
+  EXPECT_EQ(g_editor.lastBlockFile, "");
+  ResetEditor();
+  InstallPickerLog("TEIL.TXT");
+  lines = Content({});
+  LoadFrom("*");
+  PushKeys({kKeyEsc});
+  Edit();
+  EXPECT_EQ(g_editor.lastBlockFile, "TEIL.TXT");
+}
+
 }  // namespace
 }  // namespace editor::testing
