@@ -133,7 +133,8 @@ void CopyOrMove(bool move) {
 void ShowBlockTooLong(int limit) {
   char number[16];
   std::snprintf(number, sizeof number, "%3d", limit);
-  std::string line("Der Block darf z.Z. nicht länger als "_cp);
+  std::string line;
+  line += "Der Block darf z.Z. nicht länger als "_cp;
   line += number;
   line += " sein!";
   ui::OkBox.SetLine(0, " ");

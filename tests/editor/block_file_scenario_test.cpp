@@ -62,8 +62,8 @@ TEST_F(BlockFileScenario, SavedBlockIsCrLfCodePage437WithoutTrailingBlanks) {
   Goto(2);
   PushKeys({kKeyRight, kCtrlK, 'b'});
   Goto(4);
-  PushKeys({kKeyRight, kCtrlK, 'k'});
-  SaveAs("block");
+  PushKeys({kKeyRight, kCtrlK, 'k', kAltS});
+  Answer("block");
   PushKeys({kKeyEsc});
   Edit();
   EXPECT_EQ(platform::ReadFileBytes("BLOCK.TXT"), "Gr\x81\xE1" "e\r\n\r\nx\xFF\r\n");

@@ -47,10 +47,12 @@ TEST_F(BlockScenario, BlockIsShownWhiteOnBlack) {
       const bool inside = line <= 2 && col >= 2 && col <= 4;
       EXPECT_EQ(TextCellColour(line, col), inside ? kBlockColour : kTextColour) << line << "," << col;
     }
-  // Extended, the block takes the whole rows.
+  // Marked with Alt-B and Alt-E and extended, the block takes the whole rows.
   ResetEditor();
-  MarkBlock(1, 2, 2, 4);
-  PushKeys({kCtrlK, 'x'});
+  Goto(1, 2);
+  PushKeys({kAltB});
+  Goto(2, 4);
+  PushKeys({kAltE, kCtrlK, 'x'});
   EditUntilKeysRunOut();
   EXPECT_EQ(TextCellColour(1, 1), kBlockColour);
   EXPECT_EQ(TextCellColour(2, 68), kBlockColour);
@@ -206,7 +208,9 @@ TEST_F(BlockScenario, DeleteFillAndFrame) {
     std::vector<std::string> result;
     bool blockStays;
   };
-  const std::string frameTop = std::string("┌─┐"_cp), frameSide = std::string("│"_cp), frameBottom = std::string("└─┘"_cp);
+  std::string frameTop, frameBottom;
+  frameTop += "┌─┐"_cp;
+  frameBottom += "└─┘"_cp;
   const Case cases[] = {
       {"line block deleted", {kCtrlK, 'x', kCtrlK, 'y'}, {"abcde", "pqrst", ""}, false},
       {"rectangle blanked", {kCtrlK, 'y'}, {"abcde", "f   j", "k   o", "pqrst"}, false},
