@@ -54,6 +54,7 @@ TEST_F(SearchScenario, SearchFindsTheFirstLineThatHoldsTheWord) {
       {"G: from line 1", 4, 1, "eins", "g", 1, 1},
       {"without G not above the cursor", 4, 1, "eins", "", 6, 1},
       {"nothing found: after the last text line", 1, 3, "fehlt", "", 6, 3},
+      {"an empty word: nothing to look for", 2, 3, "", "", 2, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -134,6 +135,7 @@ TEST_F(SearchScenario, ReplaceWithoutAsking) {
       {"a word replaced by itself twice does not loop", {"ab ab", "ab"}, 1, "ab", "abab", "n", {"abab ab", "abab"}},
       {"U finds any case; the replacement as typed", {"Ab aB"}, 1, "AB", "Xy", "un", {"Xy Xy"}},
       {"shorter replacement", {"eins zwei"}, 1, "eins", "1", "n", {"1 zwei"}},
+      {"an empty word replaces nothing", {"ab", "cd"}, 1, "", "xy", "n", {"ab", "cd"}},
       {"a line longer than 140 loses its end", {longLine}, 1, "ab", "abcdefghijklmnop", "n",
        {std::string(130, 'x') + " abcdefghi"}},
   };
