@@ -6,10 +6,13 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cards/card_file_info.h"
 #include "cards/card_store.h"
 #include "cards/chunk_record.h"
+#include "cards/set_marker.h"
+#include "platform/file_io.h"
 
 struct CardState {
   // The open card file set.
@@ -29,6 +32,12 @@ struct CardState {
   // version warns the user.  Empty means there is enough.
   std::function<bool(std::uint16_t kilobytes)> EnoughDiskSpace;
 
+  // The marker beside the open set and the card in flight it notes.
+  SetMarker Marker;
+  platform::FileHandle MarkerFile;
+  std::string MarkerBase;
+  bool KeepCardInFlight = false;
+
   // g_store.Changes when the set was last brought up to date on disk.
   std::uint64_t CommittedChanges = 0;
 
@@ -37,6 +46,9 @@ struct CardState {
 
   // Scratch buffers, reused by every operation.
   ChunkRecord Chunk{};
+  std::vector<ChunkRecord> Chunks;    // a card packed for writing
+  std::size_t PackedChunks = 0;       // how many of them hold the card
+  std::vector<std::int32_t> NewRefs;  // their records while a card is replaced
   std::string TitleKey;
   std::string NextKey;
   std::string ChunkKey;

@@ -1,7 +1,12 @@
 #include "shell/kartei.h"
 
+#include "accessories/calendar.h"
+#include "accessories/clock.h"
+#include "accessories/key_click.h"
 #include "accessories/screen_saver.h"
+#include "browse/card_commands.h"
 #include "browse/card_view.h"
+#include "browse/set_repair.h"
 #include "browse/title_list.h"
 #include "browse/work_card_file.h"
 #include "cards/card_file_set.h"
@@ -9,6 +14,7 @@
 #include "forms/card_window.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/file_io.h"
 #include "platform/halt.h"
 #include "platform/signals.h"
 #include "shell/commands.h"
@@ -26,6 +32,7 @@
 #include "ui/entry_fields.h"
 #include "ui/error_handlers.h"
 #include "ui/key_reader.h"
+#include "ui/colour_picker.h"
 #include "ui/screen_kit.h"
 #include "ui/store_fatal_window.h"
 
@@ -61,19 +68,17 @@ void StartServices() {
   ui::StartScreenKit();
   g_hadMoreRows = ui::ScreenRows() > 25;
   ui::StartKeyReader();
+  accessories::StartClock();
+  ui::ResetColourPicker();
   ResetMenuEngine();
   ui::CreateDialogs();
   ui::InstallExitHandler();
   ui::InstallStoreFatalWindow();
   forms::ResetCardWindow();
   StartStorageEngine();
+  accessories::StartKeyClick();
   accessories::InstallScreenSaver();
-}
-
-void PaintBackground() {
-  const Profile& p = g_app.settings;
-  bool mono = ui::DisplayType() == 0;
-  ui::FillRect(1, 2, 80, 24, p.BackChar, mono ? 15 : p.BackFore, mono ? 7 : p.BackBack);
+  accessories::InstallCalendar();
 }
 
 void MainLoop() {
@@ -90,11 +95,32 @@ void MainLoop() {
   }
 }
 
+// A hang-up or terminate signal ends the program through the exit steps
+// that need no screen.  While a card is being edited that waits: the reads
+// give Esc, which leaves the editor with the text kept, the card is stored,
+// and the next read ends the program.  Dialogs that Esc does not close
+// cannot hold it for long.
+constexpr int kMostEscapes = 1000;
+bool g_leaving = false;
+int g_escapes = 0;
+
+[[noreturn]] void EndNow() {
+  CloseWithoutScreen();
+  platform::Halt(0);
+}
+
 void InstallTerminationCheck() {
+  g_leaving = false;
+  g_escapes = 0;
   platform::SetTerminationHandler([] {
-    CloseWithoutScreen();
-    platform::Halt(0);
+    if (!browse::EditingCard()) EndNow();
+    g_leaving = true;
   });
+  ui::g_keyReader.Leaving = [] {
+    if (!g_leaving) return false;
+    if (!browse::EditingCard() || ++g_escapes > kMostEscapes) EndNow();
+    return true;
+  };
   auto previous = ui::g_keyReader.IdleHook;
   ui::g_keyReader.IdleHook = [previous] {
     platform::CheckTermination();
@@ -105,6 +131,9 @@ void InstallTerminationCheck() {
 }  // namespace
 
 void CloseWithoutScreen() {
+  // The set's .INF and the profile belong in the start directory, also when
+  // the signal came while the file picker showed another one.
+  platform::ChangeDirectory(ui::Picker.StartDirectory);
   g_cards.ShowFooter = nullptr;
   browse::CloseCardFileSet();
   Profile& p = g_app.settings;
@@ -135,6 +164,7 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   }
   platform::InstallTerminationSignals();
   InstallTerminationCheck();
+  SetAfterCommandHook(hooks.afterCommand);
 
   // 5-9.
   ExitRequested = false;
@@ -147,6 +177,11 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   LoadMenuDefinition(MenuDefinition());
   ui::SetBrightBackground(true);
   g_store.StoreErrorHook = browse::StorageErrorStop;
+  browse::g_workFile.afterStop = [give = hooks.giveScreenBack](std::string_view text) {
+    if (give) give();
+    for (const std::string& line : browse::WrapText(text, 79)) platform::ConsoleWriteLine(line);
+    platform::ConsoleFlush();
+  };
   g_cards.ShowFooter = [](std::string_view text) { ShowFooter(text, false); };
   g_cards.EnoughDiskSpace = EnoughDiskSpace;
 
@@ -183,9 +218,12 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   forms::BlankCard(*g_app.LastDeletedCard);
   forms::OpenCardWindow(CurrentCard);
   browse::SetOpenResult opened = browse::OpenCardFileSet();
-  bool refused = opened == browse::SetOpenResult::LockedByOther ||
-                 opened == browse::SetOpenResult::Partial || opened == browse::SetOpenResult::Failed;
-  if (!refused) MainLoop();
+  bool refused = opened == browse::SetOpenResult::LockedByOther || opened == browse::SetOpenResult::Partial ||
+                 opened == browse::SetOpenResult::Failed || opened == browse::SetOpenResult::NotRepaired;
+  if (!refused) {
+    StartClockAsSet();
+    MainLoop();
+  }
 
   // Exit.
   if (!refused) {
@@ -196,16 +234,22 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   WriteProfile(kProfileBaseName);
   ui::RestoreFieldColours();
   forms::CloseCardWindow();
+  accessories::ClockRemove();
+  accessories::SetClick(false);
   if (g_hadMoreRows) ui::ToggleScreenLines();
   ui::CloseWindow();
   ui::ReleaseDialogs();
   ui::CursorLine();
   platform::RemoveTerminationSignals();
   platform::SetTerminationHandler(nullptr);
+  ui::g_keyReader.Leaving = nullptr;
+  SetAfterCommandHook(nullptr);
   g_cards.ShowFooter = nullptr;
   g_cards.EnoughDiskSpace = nullptr;
   g_store.StoreErrorHook = nullptr;
+  browse::g_workFile.afterStop = nullptr;
   if (hooks.giveScreenBack) hooks.giveScreenBack();
+  for (const std::string& line : browse::WrapText(browse::RepairExitNote(), 79)) platform::ConsoleWriteLine(line);
   return refused ? kExitRefused : 0;
 }
 
