@@ -11,6 +11,7 @@
 #include "ui/dialogs.h"
 #include "ui/error_handlers.h"
 #include "ui/field_exit_code.h"
+#include "ui/file_picker.h"
 #include "ui/prompt_dialogs.h"
 
 namespace editor {
@@ -21,28 +22,28 @@ constexpr char kEscName[] = "\x1b";
 
 EditorState& E() { return g_editor; }
 
-// Directories are listed by the picker while a block is loaded; afterwards
-// the start directory is the current one again.
+// The picker lists directories too while a block is loaded; afterwards the
+// start directory is the current one again.
 class BlockFileListing {
  public:
-  BlockFileListing() {
-    if (g_blockFilePicker.listDirectories) g_blockFilePicker.listDirectories(true);
-  }
+  BlockFileListing() { ui::Picker.showDirs = true; }
   ~BlockFileListing() {
-    if (g_blockFilePicker.backToStart) g_blockFilePicker.backToStart();
-    if (g_blockFilePicker.listDirectories) g_blockFilePicker.listDirectories(false);
+    ui::BackToStartDirectory();
+    ui::Picker.showDirs = false;
   }
   BlockFileListing(const BlockFileListing&) = delete;
   BlockFileListing& operator=(const BlockFileListing&) = delete;
 };
 
-// The picker's answer without the blanks that pad it; without a picker the
-// mask stays the name.
-std::string PickBlockFile(const std::string& mask) {
-  if (!g_blockFilePicker.pick) return mask;
-  std::string name = g_blockFilePicker.pick(mask);
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  return name;
+// The name to offer next time for a file picked in the current directory:
+// with the directory when the picker walked away from the start directory.
+std::string NameToKeep(const std::string& picked) {
+  const std::string here = platform::CurrentDirectory();
+  if (here == ui::Picker.StartDirectory) return picked;
+  std::string full = here;
+  if (full.empty() || full.back() != '/') full += '/';
+  full += picked;
+  return full.size() <= kLoadNameLength ? full : picked;
 }
 
 bool Confirmed(std::string_view question) {
@@ -97,8 +98,6 @@ void InsertFileLines(const std::string& name, const std::string& shown) {
 
 }  // namespace
 
-BlockFilePicker g_blockFilePicker;
-
 std::string BlockSaveName(std::string_view typed) {
   std::string name = platform::UpperCaseName(typed);
   if (platform::NamePart(name).find('.') == std::string::npos) name += ".TXT";
@@ -124,13 +123,20 @@ void LoadBlock() {
   std::string name = e.lastBlockFile;
   ui::AskText("Block laden", std::string(kLoadNameLength, 'X'), name);
   if (ui::FieldExitCode != ui::kExitDone) {
-    name = kEscName;
+    name = kEscName;  // forgotten, as Esc in the picker
   } else if (name.empty()) {
     name = "*.TXT";
   }
-  if (name.find_first_of("?*") != std::string::npos) name = PickBlockFile(name);
-  e.lastBlockFile = name == kEscName ? "" : name;
-  if (name == kEscName) return;
+  std::string kept = name;
+  if (name.find_first_of("?*") != std::string::npos) {
+    name = ui::PickFile(name);
+    if (!ui::PickCancelled(name)) kept = NameToKeep(name);
+  }
+  if (ui::PickCancelled(name)) {
+    e.lastBlockFile.clear();
+    return;
+  }
+  e.lastBlockFile = kept;
   const std::string shown = platform::NamePart(name);
   if (!platform::FileExists(name)) {
     ui::OkBox.ShowOk(shown + " nicht gefunden!");

@@ -16,20 +16,9 @@ namespace editor {
 void SaveBlock();
 // Ctrl-K R, Alt-L: asks for the name (the last one loaded is offered; an
 // empty answer means "*.TXT", a name with "?" or "*" goes to the file
-// picker) and inserts the file's lines (up to 140 characters each) before
+// picker, which lists directories too) and inserts the file's lines (up to 140 characters each) before
 // the cursor line as a line block, while line 199 has room.
 void LoadBlock();
-
-// The file picker as block loading uses it; the picker installs it.  pick
-// lists the entries matching the mask and returns the chosen name or the
-// Esc character; listDirectories switches the listing of directories;
-// backToStart changes back to the directory the program started in.
-struct BlockFilePicker {
-  std::string (*pick)(std::string_view mask) = nullptr;
-  void (*listDirectories)(bool on) = nullptr;
-  void (*backToStart)() = nullptr;
-};
-extern BlockFilePicker g_blockFilePicker;
 
 // The name a block is saved under: the name part upper-cased, ".TXT"
 // appended when it has no ".".

@@ -10,6 +10,8 @@
 #include "platform/cp437.h"
 #include "platform/file_io.h"
 #include "platform/testing/scratch_directory.h"
+#include "ui/dialogs.h"
+#include "ui/file_picker.h"
 #include "ui/key_codes.h"
 #include "ui/screen_kit.h"
 
@@ -26,11 +28,10 @@ class BlockFileScenario : public EditorScreen {
   void SetUp() override {
     EditorScreen::SetUp();
     platform::FileFaults::Clear();
-    g_blockFilePicker = BlockFilePicker{};
+    ui::ResetPicker(ui::Picker);  // started in the scratch directory
   }
   void TearDown() override {
     platform::FileFaults::Clear();
-    g_blockFilePicker = BlockFilePicker{};
     EditorScreen::TearDown();
   }
   void MarkLines(int first, int last) {
@@ -268,64 +269,57 @@ TEST_F(BlockFileScenario, LastNameIsOfferedAndForgottenAfterEsc) {
   EXPECT_EQ(Stored(1), "eins");
 }
 
-// What the picker was asked and did while a block was loaded.
-struct PickerLog {
-  std::vector<std::string> masks;
-  bool dirsListedWhilePicking = false;
-  bool dirsListed = false;
-  int backToStart = 0;
-  std::string answer;
-};
-PickerLog g_pickerLog;
-
-void InstallPickerLog(std::string answer) {
-  g_pickerLog = PickerLog{};
-  g_pickerLog.answer = std::move(answer);
-  g_blockFilePicker.pick = [](std::string_view mask) {
-    g_pickerLog.masks.emplace_back(mask);
-    g_pickerLog.dirsListedWhilePicking = g_pickerLog.dirsListed;
-    return g_pickerLog.answer;
-  };
-  g_blockFilePicker.listDirectories = [](bool on) { g_pickerLog.dirsListed = on; };
-  g_blockFilePicker.backToStart = [] { ++g_pickerLog.backToStart; };
-}
-
 TEST_F(BlockFileScenario, NameWithWildcardsGoesThroughThePicker) {
-  platform::WriteFileBytes("TEIL.TXT", "aus der Liste\r\n");
+  platform::WriteFileBytes("ANDERE.TXT", "andere\r\n");
+  platform::WriteFileBytes("TEIL.TXT", "teil\r\n");
+  platform::WriteFileBytes("NOTIZ.ASC", "notiz\r\n");
   struct Case {
     const char* name;
     const char* typed;
-    std::string answer;
-    const char* mask;
+    std::vector<int> pickerKeys;
     std::string line1;
+    const char* kept;
   } cases[] = {
-      {"empty answer lists *.TXT", "", "TEIL.TXT      ", "*.TXT", "aus der Liste"},
-      {"a mask as typed", "t?il.*", "TEIL.TXT", "t?il.*", "aus der Liste"},
-      {"Esc in the picker loads nothing", "*.txt", "\x1b", "*.txt", "eins"},
+      {"an empty answer lists *.TXT", "", {kKeyEnter}, "andere", "ANDERE.TXT"},
+      {"the second entry", "*.txt", {kKeyRight, kKeyEnter}, "teil", "TEIL.TXT"},
+      {"a mask as typed", "*.asc", {kKeyEnter}, "notiz", "NOTIZ.ASC"},
+      {"picked by its first letter", "*.*", {'t', kKeyEnter}, "teil", "TEIL.TXT"},
+      {"Esc in the picker loads nothing and forgets the name", "*.TXT", {kKeyEsc}, "eins", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResetEditor();
-    InstallPickerLog(c.answer);
     lines = Content({"eins"});
     LoadFrom(c.typed);
+    for (int k : c.pickerKeys) PushKeys({k});
     PushKeys({kKeyEsc});
     Edit();
-    EXPECT_EQ(g_pickerLog.masks, std::vector<std::string>{c.mask});
-    EXPECT_TRUE(g_pickerLog.dirsListedWhilePicking);
-    EXPECT_FALSE(g_pickerLog.dirsListed);
-    EXPECT_EQ(g_pickerLog.backToStart, 1);
     EXPECT_EQ(Stored(1), c.line1);
+    EXPECT_EQ(g_editor.lastBlockFile, c.kept);
+    EXPECT_FALSE(ui::Picker.showDirs);
   }
-  // The name chosen is offered next time; after Esc nothing is.
-  EXPECT_EQ(g_editor.lastBlockFile, "");
-  ResetEditor();
-  InstallPickerLog("TEIL.TXT");
-  lines = Content({});
-  LoadFrom("*");
-  PushKeys({kKeyEsc});
+}
+
+TEST_F(BlockFileScenario, PickerListsDirectoriesAndComesBack) {
+  fs::create_directory("sub");
+  platform::WriteFileBytes("sub/UNTER.TXT", "unten\r\n");
+  platform::WriteFileBytes("OBEN.TXT", "oben\r\n");
+  const fs::path start = fs::current_path();
+  lines = Content({"eins"});
+  LoadFrom("*.TXT");
+  // " OBEN.TXT", "\.", "\..", "\sub": End, Enter walks into sub; there
+  // " UNTER.TXT" comes first.
+  PushKeys({kKeyEnd, kKeyEnter, kKeyEnter, kKeyEsc});
   Edit();
-  EXPECT_EQ(g_editor.lastBlockFile, "TEIL.TXT");
+  EXPECT_EQ(Stored(1), "unten");
+  EXPECT_EQ(fs::current_path(), start);
+  EXPECT_FALSE(ui::Picker.showDirs);
+  // Offered next time with its directory, it loads from the start directory.
+  EXPECT_EQ(g_editor.lastBlockFile, platform::CurrentDirectory() + "/sub/UNTER.TXT");
+  lines = Content({"eins"});
+  PushKeys({kCtrlK, 'r', kKeyEnter, kKeyEsc});
+  Edit();
+  EXPECT_EQ(Stored(1), "unten");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The editor's block and replace commands on a real terminal (tmux): a block
 // marked with Ctrl-K B / Ctrl-K K and shown white on black, made a line
-// block and copied, saved as a block file, loaded back, and a word replaced
-// with a question at each place.
+// block and copied, saved as a block file, loaded back through the file
+// picker, and a word replaced with a question at each place.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -64,10 +64,13 @@ TEST(EditorTerminal, BlockCopiedSavedLoadedAndAWordReplaced) {
   ASSERT_TRUE(zm_test::WaitUntil([&] { return t.Screen().find("Block speichern") == std::string::npos; }));
   EXPECT_EQ(s.ReadFile("TEIL.TXT"), "Lindenstra\xE1" "e 12\r\n80331 M\x81nchen\r\n");
 
-  // Loaded back before line 8.
+  // Loaded back before line 8, chosen in the picker: an empty name lists
+  // *.TXT (and the directories).
   t.Keys("Down Down Down C-k r");
   ASSERT_TRUE(t.WaitFor("Block laden")) << t.Screen();
-  t.Keys("-l teil.txt");
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("TEIL.TXT")) << t.Screen();
+  EXPECT_TRUE(t.WaitFor("\\..")) << t.Screen();
   t.Keys("Enter");
   ASSERT_TRUE(t.WaitFor("Zeile   8  Spalte   1")) << t.Screen();
   ASSERT_TRUE(zm_test::WaitUntil([&] { return OnBlack(t, 14, "Lindenstraße 12"); })) << t.Screen(true);
