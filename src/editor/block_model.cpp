@@ -1,11 +1,8 @@
 #include "editor/block_model.h"
 
-#include <algorithm>
-
 #include "editor/editor_screen.h"
 #include "editor/line_tools.h"
 #include "editor/text_store.h"
-#include "platform/cp437.h"
 #include "ui/dialogs.h"
 
 namespace editor {
