@@ -116,18 +116,17 @@ TextFileWriter::~TextFileWriter() {
 
 int TextFileWriter::Create(std::string_view name) {
   if (file_.IsOpen()) Close();
-  return Start(CreateFile(name, file_));
+  used_ = 0;
+  offset_ = 0;
+  error_ = CreateFile(name, file_);
+  return error_;
 }
 
 int TextFileWriter::CreateNew(std::string_view name) {
   if (file_.IsOpen()) Close();
-  return Start(CreateNewFile(name, file_));
-}
-
-int TextFileWriter::Start(int createResult) {
   used_ = 0;
   offset_ = 0;
-  error_ = createResult;
+  error_ = CreateNewFile(name, file_);
   return error_;
 }
 
@@ -156,6 +155,7 @@ int TextFileWriter::Flush() {
   errno = 0;
   if (!WriteAt(file_, offset_, buffer_.get(), used_)) {
     error_ = TransferError(29);
+    SetFileSize(file_, offset_);
     return error_;
   }
   offset_ += static_cast<std::int64_t>(used_);

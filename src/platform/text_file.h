@@ -53,12 +53,15 @@ class TextFileWriter {
 
   // Creates the file, replacing an existing one.
   int Create(std::string_view name);
-  // Creates a file that must not exist yet.
+  // Creates a file that must not exist yet (a symbolic link of the name is
+  // refused, not followed): CreateNewFile of file_io.h.
   int CreateNew(std::string_view name);
   // The bytes as they are, then CR LF.  Returns the first error met so far.
   int WriteLine(std::string_view cp437Text);
   int Write(std::string_view bytes);
-  // Writes what is buffered; the file stays open.
+  // Writes what is buffered; the file stays open.  When the write fails,
+  // the part of it that reached the file is cut off again, so the file ends
+  // where the last successful flush ended it.
   int Flush();
   // Flushes and commits everything written to the disk; the file stays open.
   int Commit();
@@ -68,7 +71,6 @@ class TextFileWriter {
   bool IsOpen() const { return file_.IsOpen(); }
 
  private:
-  int Start(int createResult);
   FileHandle file_;
   std::unique_ptr<unsigned char[]> buffer_;
   std::size_t used_ = 0;
