@@ -18,4 +18,10 @@ echo "== tests (AddressSanitizer + UBSan build)"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 echo "== idle key reader and idle kartei with the clock on (10 s each without input)"
 tests/terminal/idle_cpu.sh build/tests/terminal/terminal_probe 10 build/src/app/kartei build/src/tools/kartimp
+# The code must also build warning-free with clang (compiled, not run again).
+if command -v clang++ >/dev/null; then
+  echo "== clang build (warnings are errors)"
+  CC=clang CXX=clang++ cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZM_BENCH=OFF -DZM_WERROR=ON >/dev/null
+  cmake --build build-clang -j "$jobs" >/dev/null
+fi
 echo "all tests passed"
