@@ -22,6 +22,6 @@ tests/terminal/idle_cpu.sh build/tests/terminal/terminal_probe 10 build/src/app/
 if command -v clang++ >/dev/null; then
   echo "== clang build (warnings are errors)"
   CC=clang CXX=clang++ cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZM_BENCH=OFF -DZM_WERROR=ON >/dev/null
-  cmake --build build-clang -j "$jobs" >/dev/null
+  cmake --build build-clang -j "$jobs" >build-clang/build.log 2>&1 || { cat build-clang/build.log; exit 1; }
 fi
 echo "all tests passed"
