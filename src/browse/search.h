@@ -4,7 +4,6 @@
 // user goes on or stops; in mark mode every card that matches is marked.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "browse/text_match.h"
@@ -18,11 +17,6 @@ struct SearchState {
   std::string TitleSearchWord;
   std::string ContentSearchWord;
   std::string CardSearchWord;
-  // While a form template is in use, fills the area with its field
-  // positions (SetFieldsOnly, AddField).  Unset or leaving it alone: every
-  // line and column is searched.
-  std::function<void(SearchArea&)> TemplateArea;
-
   // Scratch of the walks, reused so a walk does not allocate per card.
   SearchArea area;
   Card kept;  // the card to return to
@@ -34,7 +28,7 @@ struct SearchState {
 };
 extern SearchState g_search;
 
-// Fresh state: empty words, no template hook.
+// Fresh state: empty words.
 void ResetSearchState();
 
 // Suchen/"eXakter Kartentitel".

@@ -191,6 +191,19 @@ int ReplaceFile(std::string_view from, std::string_view to) {
   return ::rename(src.c_str(), dst.c_str()) == 0 ? 0 : DosErrorCode(errno);
 }
 
+int WriteFileReplacing(std::string_view name, const void* bytes, std::size_t n) {
+  std::string temp(name);
+  if (temp.empty()) return 2;
+  temp.back() = '$';
+  FileHandle f;
+  if (int rc = CreateFile(temp, f); rc != 0) return rc;
+  const bool written = WriteAt(f, 0, bytes, n) && CommitFile(f) == 0;
+  int rc = CloseFile(f);
+  if (written && rc == 0) rc = ReplaceFile(temp, name);
+  if (!written || rc != 0) DeleteFile(temp);
+  return written ? rc : kWriteIncomplete;
+}
+
 int LinkFile(std::string_view from, std::string_view to) {
   if (int e = Injected(FileOp::Write)) return e < 0 ? 39 : e;
   std::string src = OsPath(from);
