@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "frame/app_state.h"
 #include "platform/file_io.h"
+#include "forms/testing/frm_image.h"
 #include "platform/testing/scratch_directory.h"
 #include "ui/key_codes.h"
 #include "ui/testing/headless_screen.h"
@@ -103,22 +105,10 @@ TEST_F(FormTemplateTest, EveryRunOfAmpersandsIsOneFieldOfItsRow) {
   }
 }
 
-// The image of a file written by hand: mask row 1, text row 1 and the
-// field entries from offset 2070.
-std::string HandBuiltImage(const std::vector<std::vector<int>>& entries) {
-  std::string image(kTemplateFileSize, '\0');
-  for (int r = 0; r < 15; ++r) {
-    image[static_cast<std::size_t>(r * 69)] = 68;
-    image.replace(static_cast<std::size_t>(r * 69 + 1), 68, 68, ' ');
-    image[static_cast<std::size_t>(1035 + r * 69)] = 68;
-    image.replace(static_cast<std::size_t>(1035 + r * 69 + 1), 68, 68, ' ');
-  }
-  image.replace(1, 9, "Vorname: ");
-  image.replace(1036, 19, "Vorname: &&&&&&&&&&");
-  std::size_t at = 2070;
-  for (const auto& e : entries)
-    for (int b : e) image[at++] = static_cast<char>(b);
-  return image;
+// A file written by hand: "Vorname: " and ten "&" on row 1, the entries
+// as given.
+std::string HandBuiltImage(const std::vector<std::array<int, 3>>& entries) {
+  return testing::FrmImage({{1, "Vorname: &&&&&&&&&&"}}, entries);
 }
 
 TEST_F(FormTemplateTest, HandBuiltFileLoadsIntoMaskAndFields) {
@@ -155,16 +145,7 @@ TEST_F(FormTemplateTest, SavedTemplateIsTheImageByteForByteAndLoadsBack) {
 
   const std::string bytes = platform::ReadFileBytes("RUND.FRM");
   ASSERT_EQ(bytes.size(), 5130u);
-  std::string expected(5130, '\0');
-  for (int r = 0; r < 15; ++r) {
-    expected[static_cast<std::size_t>(r * 69)] = 68;
-    expected.replace(static_cast<std::size_t>(r * 69 + 1), 68, 68, ' ');
-    expected[static_cast<std::size_t>(1035 + r * 69)] = 68;
-    expected.replace(static_cast<std::size_t>(1035 + r * 69 + 1), 68, 68, ' ');
-  }
-  expected.replace(69 + 1, 5, "Tel.:");
-  expected.replace(1035 + 69 + 1, 10, "Tel.: &&&&");
-  expected.replace(2070, 3, std::string{7, 2, 4});
+  const std::string expected = testing::FrmImage({{2, "Tel.: &&&&"}}, {{7, 2, 4}});
   EXPECT_EQ(bytes, expected);
   EXPECT_FALSE(platform::FileExists("RUND.FR$"));
 

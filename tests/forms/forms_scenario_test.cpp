@@ -11,6 +11,7 @@
 #include "../kartei/kartei_scenario.h"
 #include "../search/scenario_keys.h"
 #include "../search/search_fixture.h"
+#include "forms/testing/frm_image.h"
 
 namespace forms_test {
 namespace {
@@ -26,29 +27,7 @@ using namespace ui;  // key codes
 constexpr int kAltF = 161, kAltS = search_test::kAltS, kAltD = search_test::kAltD;
 constexpr std::uint8_t kFieldColour = 0 + 16 * 7, kWindowColour = 0 + 16 * 3;
 
-// A .FRM image: the typed rows (row number, text), the mask made from them
-// and the fields as given.
-std::string FrmFile(const std::vector<std::pair<int, std::string>>& rows,
-                    const std::vector<std::array<int, 3>>& fields) {
-  std::string image(5130, '\0');
-  for (int r = 0; r < 15; ++r) {
-    image[static_cast<std::size_t>(r * 69)] = 68;
-    image.replace(static_cast<std::size_t>(r * 69 + 1), 68, 68, ' ');
-    image[static_cast<std::size_t>(1035 + r * 69)] = 68;
-    image.replace(static_cast<std::size_t>(1035 + r * 69 + 1), 68, 68, ' ');
-  }
-  for (const auto& [r, text] : rows) {
-    std::string mask = text;
-    for (char& c : mask)
-      if (c == '&') c = ' ';
-    image.replace(static_cast<std::size_t>((r - 1) * 69 + 1), mask.size(), mask);
-    image.replace(static_cast<std::size_t>(1035 + (r - 1) * 69 + 1), text.size(), text);
-  }
-  std::size_t at = 2070;
-  for (const auto& f : fields)
-    for (int b : f) image[at++] = static_cast<char>(b);
-  return image;
-}
+using forms::testing::FrmImage;
 
 std::string InfFile(const std::string& form, bool inUse) {
   std::string inf(81, '\0');
@@ -60,7 +39,7 @@ std::string InfFile(const std::string& form, bool inUse) {
 
 // The template "KUNDE": "Name:   " and a field (9, 1, 10), "Ort:" and a
 // field (6, 3, 5).
-const std::string kKunde = FrmFile({{1, "Name:   &&&&&&&&&&"}, {3, "Ort: &&&&&"}}, {{9, 1, 10}, {6, 3, 5}});
+const std::string kKunde = FrmImage({{1, "Name:   &&&&&&&&&&"}, {3, "Ort: &&&&&"}}, {{9, 1, 10}, {6, 3, 5}});
 
 class FormScenario : public ::testing::Test {
  protected:
@@ -117,7 +96,7 @@ TEST_F(FormScenario, NewTemplateFilledThroughItsFieldsIsThereAfterARestart) {
   RunResult r = s.Run({"KUNDEN"}, keys.Exit());
   EXPECT_EQ(r.exitCode, 0) << Screen(r);
   EXPECT_EQ(s.ReadFile("KUNDEN.INF"), InfFile("ADRESSE", true));
-  EXPECT_EQ(s.ReadFile("ADRESSE.FRM"), FrmFile({{1, "Stadt: &&&&&&&&"}}, {{8, 1, 8}}));
+  EXPECT_EQ(s.ReadFile("ADRESSE.FRM"), FrmImage({{1, "Stadt: &&&&&&&&"}}, {{8, 1, 8}}));
   search_test::ForgetProfile(s);
 
   r = s.Run({"KUNDEN"}, Start()({kKeyPgDn, kKeyPgDn}));
@@ -160,7 +139,7 @@ TEST_F(FormScenario, ANewCardFileDropsTheTemplateOnlyOnceItIsOpen) {
   // A new set: no template in memory any more.
   Keys keys = Start()({kAltD, 'N'}).Text("neu")({kKeyEnter}).Text("Erste")({kKeyEnter, kKeyEsc});
   r = s.Run({"KUNDEN"}, Keys(keys)({kAltF, 'A'}).Text("leer")({kKeyEnter}));
-  EXPECT_EQ(s.ReadFile("LEER.FRM"), FrmFile({}, {})) << Screen(r);
+  EXPECT_EQ(s.ReadFile("LEER.FRM"), FrmImage({}, {})) << Screen(r);
   r = s.Run({"KUNDEN"}, Keys(keys)({kAltF, 'V'}));
   EXPECT_TRUE(OnScreen(r, "Es ist kein Formular geladen!")) << Screen(r);
 }
