@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Builds everything twice (normal, and with AddressSanitizer + UBSan) and runs
-# every test in both builds.  Exits non-zero on any failure.
+# Builds everything twice (the Release build users get, and a Debug build
+# with AddressSanitizer + UBSan) and runs every test in both builds; the
+# benchmarks run from the Release build.  Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZM_WERROR=ON >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DZM_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZM_SANITIZE=ON -DZM_BENCH=OFF -DZM_WERROR=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0}
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-echo "== tests (normal build)"
+echo "== tests (Release build)"
 ctest --test-dir build --output-on-failure -j "$jobs"
 echo "== tests (AddressSanitizer + UBSan build)"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"

@@ -4,8 +4,12 @@
 // user goes on or stops; in mark mode every card that matches is marked.
 #pragma once
 
+#include <functional>
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "browse/content_prefilter.h"
 #include "browse/text_match.h"
 #include "cards/card.h"
 
@@ -17,6 +21,13 @@ struct SearchState {
   std::string TitleSearchWord;
   std::string ContentSearchWord;
   std::string CardSearchWord;
+  // Called for every hit a walk meets, in the order met: the card's title
+  // and the content line (0: the title).  Unset: nothing is called.
+  std::function<void(const std::string& title, int line)> HitSeen;
+  // Content walks read only the cards the pass over the data file points
+  // at; false reads every card (the same hits, slower).
+  bool UsePrefilter = true;
+
   // Scratch of the walks, reused so a walk does not allocate per card.
   SearchArea area;
   Card kept;  // the card to return to
@@ -25,6 +36,7 @@ struct SearchState {
   std::string found;
   std::string entry;
   std::string barText;  // the choice text of the footer bar outside a walk
+  ContentPrefilter prefilter;  // which cards may hold the word
 };
 extern SearchState g_search;
 
