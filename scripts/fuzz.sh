@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Builds the fuzz harnesses (clang, build-fuzz/) and runs each of them for
+# SECONDS from its seed corpus in fuzz/corpus/<target>/.  Each run works on a
+# copy of the corpus, so the checked-in seeds stay as they are; the copies,
+# the logs and any crash inputs are kept in build-fuzz/fuzz-runs/<time>/.
+# Prints per target the executions, the coverage (cov: and ft: of libFuzzer's
+# last status line) and the crashes; exits non-zero when a target crashed.
+#
+#   scripts/fuzz.sh SECONDS [TARGET...]   run all targets (or the named ones)
+#   scripts/fuzz.sh seeds                 write the seed corpora anew
+#
+# FUZZ_PARALLEL (default 2) targets run at a time, each with one job.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+all_targets=(index_fuzz card_fuzz set_fuzz import_fuzz restore_fuzz export_fuzz)
+
+usage() {
+  echo "usage: scripts/fuzz.sh SECONDS [TARGET...] | scripts/fuzz.sh seeds" >&2
+  exit 2
+}
+[[ $# -ge 1 ]] || usage
+
+build() {
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZM_FUZZ=ON -DZM_BENCH=OFF >/dev/null
+  ninja -C build-fuzz "$@" >/dev/null
+}
+
+if [[ $1 == seeds ]]; then
+  build make_seeds
+  rm -rf fuzz/corpus
+  build-fuzz/fuzz/make_seeds fuzz/corpus | tail -n 1
+  exit 0
+fi
+
+seconds=$1
+shift
+[[ $seconds =~ ^[0-9]+$ && $seconds -gt 0 ]] || usage
+targets=("$@")
+[[ ${#targets[@]} -gt 0 ]] || targets=("${all_targets[@]}")
+for t in "${targets[@]}"; do
+  [[ " ${all_targets[*]} " == *" $t "* ]] || { echo "unknown target: $t" >&2; exit 2; }
+done
+parallel=${FUZZ_PARALLEL:-2}
+
+build "${targets[@]}"
+runs=$PWD/build-fuzz/fuzz-runs/$(date -u +%Y%m%d-%H%M%S)
+mkdir -p "$runs"
+
+run_target() {
+  local t=$1 dir=$runs/$1
+  mkdir -p "$dir/corpus" "$dir/crashes"
+  cp fuzz/corpus/"$t"/* "$dir/corpus/" 2>/dev/null || true
+  # Absolute paths: the harnesses change into scratch directories.
+  # -close_fd_mask=1: the tools' console output is not wanted.
+  build-fuzz/fuzz/"$t" "$dir/corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$dir/crashes/" >"$dir/log" 2>&1 || true
+}
+
+running=0
+for t in "${targets[@]}"; do
+  run_target "$t" &
+  running=$((running + 1))
+  if [[ $running -ge $parallel ]]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+done
+wait
+
+failed=0
+printf '%-14s %12s %8s %8s %8s\n' target executions cov ft crashes
+for t in "${targets[@]}"; do
+  log=$runs/$t/log
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  status=$(grep -E '^#[0-9]+.*cov: [0-9]+' "$log" | tail -n 1 || true)
+  cov=$(sed -n 's/.*cov: \([0-9]*\).*/\1/p' <<<"$status")
+  ft=$(sed -n 's/.*ft: \([0-9]*\).*/\1/p' <<<"$status")
+  crashes=$(find "$runs/$t/crashes" -type f | wc -l)
+  [[ $crashes -eq 0 ]] || failed=1
+  printf '%-14s %12s %8s %8s %8s\n' "$t" "${execs:-?}" "${cov:-?}" "${ft:-?}" "$crashes"
+done
+echo "logs, corpora and crash inputs: $runs"
+exit $failed
