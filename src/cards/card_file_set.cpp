@@ -1,6 +1,7 @@
 #include "cards/card_file_set.h"
 
 #include "cards/card_state.h"
+#include "cards/set_marker.h"
 #include "platform/cp437.h"
 #include "platform/file_io.h"
 #include "storage/engine.h"
@@ -54,12 +55,17 @@ CardSetOpenResult OpenCardSetFiles(std::string_view base) {
 }
 
 void CommitCardFileSet(bool commit) {
-  if (!g_cards.SetOpen || g_store.Changes == g_cards.CommittedChanges) return;
+  if (!g_cards.SetOpen) return;
+  if (g_store.Changes == g_cards.CommittedChanges) {
+    ClearCardInFlight();
+    return;
+  }
   SaveKeyIndex(g_cards.Store.ChunkIndex, commit);
   SaveKeyIndex(g_cards.Store.TitleIndex, commit);
   if (g_cards.MarkIndexOpen) SaveKeyIndex(g_cards.MarkIndex, commit);
   SaveRecordFile(g_cards.Store.Data, commit);
   g_cards.CommittedChanges = g_store.Changes;
+  ClearCardInFlight();
 }
 
 void CloseCardSetFiles() {

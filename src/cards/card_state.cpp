@@ -12,6 +12,7 @@ void ResetCardState() {
   drop(g_cards.Store.ChunkIndex);
   drop(g_cards.Store.TitleIndex);
   drop(g_cards.MarkIndex);
+  if (g_cards.MarkerFile.IsOpen()) platform::CloseFile(g_cards.MarkerFile);
   g_cards = CardState{};
 }
 

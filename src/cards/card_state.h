@@ -10,6 +10,8 @@
 #include "cards/card_file_info.h"
 #include "cards/card_store.h"
 #include "cards/chunk_record.h"
+#include "cards/set_marker.h"
+#include "platform/file_io.h"
 
 struct CardState {
   // The open card file set.
@@ -28,6 +30,11 @@ struct CardState {
   // True when the disk has at least that many kilobytes free; the shell's
   // version warns the user.  Empty means there is enough.
   std::function<bool(std::uint16_t kilobytes)> EnoughDiskSpace;
+
+  // The marker beside the open set and the card in flight it notes.
+  SetMarker Marker;
+  platform::FileHandle MarkerFile;
+  std::string MarkerBase;
 
   // g_store.Changes when the set was last brought up to date on disk.
   std::uint64_t CommittedChanges = 0;

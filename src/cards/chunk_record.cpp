@@ -33,3 +33,20 @@ std::string ChunkNumberText(int n) {
   AppendChunkNumber(s, n);
   return s;
 }
+
+bool SplitChunkKey(std::string_view key, std::string_view& title, int& n) {
+  if (key.size() < 4) return false;
+  const std::string_view digits = key.substr(key.size() - 3);
+  int value = 0;
+  bool started = false;
+  for (char c : digits) {
+    if (c == ' ' && !started) continue;
+    if (c < '0' || c > '9' || (c == '0' && !started)) return false;
+    started = true;
+    value = value * 10 + (c - '0');
+  }
+  if (value < 1) return false;
+  title = key.substr(0, key.size() - 3);
+  n = value;
+  return true;
+}

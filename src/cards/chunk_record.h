@@ -34,3 +34,6 @@ static_assert(sizeof(ChunkRecord) == ChunkRecordLength);
 std::string ChunkNumberText(int n);
 // Appends ChunkNumberText(n) to key without building a new string.
 void AppendChunkNumber(std::string& key, int n);
+// The title and chunk number of a chunk key: true when the key is a title of
+// at least one character followed by ChunkNumberText(n), n in 1..999.
+bool SplitChunkKey(std::string_view key, std::string_view& title, int& n);

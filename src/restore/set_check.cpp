@@ -1,0 +1,239 @@
+#include "restore/set_check.h"
+
+#include <cstring>
+#include <vector>
+
+#include "cards/card_file_set.h"
+#include "cards/card_store.h"
+#include "cards/chunk_record.h"
+#include "platform/cp437.h"
+#include "platform/file_io.h"
+#include "platform/mapped_file.h"
+#include "storage/index_image.h"
+#include "storage/little_endian.h"
+#include "storage/record_file.h"
+
+namespace restore {
+namespace {
+
+constexpr int kChunkIndexPageLength = 20 * (ChunkKeyLength + 9) + 5;
+constexpr std::int64_t kDropEvery = 1 << 16;  // items between giving pages back
+
+struct Bits {
+  std::vector<std::uint64_t> words;
+  explicit Bits(std::int64_t n) : words(static_cast<std::size_t>(n / 64 + 1), 0) {}
+  bool Get(std::int64_t i) const { return (words[static_cast<std::size_t>(i / 64)] >> (i % 64)) & 1; }
+  void Set(std::int64_t i) { words[static_cast<std::size_t>(i / 64)] |= std::uint64_t{1} << (i % 64); }
+};
+
+class SetCheck {
+ public:
+  SetCheck(std::string_view base, CheckDepth depth) : base_(base), depth_(depth) {}
+
+  SetCheckResult Run() {
+    if (!Map(".DAT", dat_) || !Map(".ZKX", zkx_) || !Map(".CRP", crp_)) return result_;
+    if (!DataHeader() || !FreeChain()) return result_;
+    chunks_ = {zkx_.Data(), zkx_.Size(), ChunkKeyLength};
+    titles_ = {crp_.Data(), crp_.Size(), TitleKeyLength};
+    if (!Titles()) return result_;
+    if (depth_ == CheckDepth::Full) {
+      if (!Chunks() || !NoLostChunks()) return result_;
+    } else if (!FirstCard()) {
+      return result_;
+    }
+    Marks();
+    return result_;
+  }
+
+ private:
+  std::string Name(std::string_view ext) const { return CardSetFileName(base_, ext); }
+
+  bool Fail(std::string_view ext, std::string text) {
+    result_.sound = false;
+    result_.problem = Name(ext) + ": " + cp437::FromUtf8(text);
+    return false;
+  }
+
+  bool Map(std::string_view ext, platform::MappedFile& file) {
+    if (file.Open(Name(ext)) != 0) return Fail(ext, "Datei kann nicht gelesen werden");
+    return true;
+  }
+
+  const unsigned char* Record(std::int64_t n) const { return dat_.Data() + n * ChunkRecordLength; }
+
+  bool DataHeader() {
+    if (dat_.Size() < ChunkRecordLength) return Fail(".DAT", "Kopfsatz fehlt");
+    header_ = UnpackHeader(dat_.Data());
+    if (header_.RecordLength != ChunkRecordLength) return Fail(".DAT", "Satzlänge im Kopfsatz falsch");
+    records_ = dat_.Size() / ChunkRecordLength;
+    free_ = Bits(records_);
+    used_ = Bits(records_);
+    return true;
+  }
+
+  bool FreeChain() {
+    std::int64_t n = header_.FirstFree;
+    std::int64_t count = 0;
+    while (n != -1) {
+      if (n < 1 || n >= records_ || free_.Get(n)) return Fail(".DAT", "Kette der freien Sätze beschädigt");
+      free_.Set(n);
+      ++count;
+      n = LoadI32(Record(n));
+    }
+    if (count != header_.FreeCount) return Fail(".DAT", "Zahl der freien Sätze stimmt nicht");
+    result_.freeRecords = count;
+    return true;
+  }
+
+  bool Titles() {
+    if (zkx_.Size() < kChunkIndexPageLength || UnpackHeader(zkx_.Data()).RecordLength != kChunkIndexPageLength)
+      return Fail(".ZKX", "Seitenlänge des Index falsch");
+    IndexImageCheck c = CheckIndexImage(titles_);
+    if (!c.Ok) return Fail(".CRP", c.Problem);
+    result_.cards = c.Keys;
+    return true;
+  }
+
+  // Every chunk key: its record, and its place in its card's chain.
+  bool Chunks() {
+    std::string previous;
+    std::string wanted;
+    std::int64_t firstChunks = 0;
+    std::int64_t visited = 0;
+    IndexImageCheck c = CheckIndexImage(chunks_, [&](std::string_view key, std::int32_t ref, std::string& problem) {
+      if (++visited % kDropEvery == 0) dat_.DropResidentPages();
+      if (ref < 1 || ref >= records_) {
+        problem = "Verweis auf Satz " + std::to_string(ref) + " außerhalb der Datendatei";
+        return false;
+      }
+      if (free_.Get(ref)) {
+        problem = "Verweis auf den freien Satz " + std::to_string(ref);
+        return false;
+      }
+      if (used_.Get(ref)) {
+        problem = "Satz " + std::to_string(ref) + " doppelt verwendet";
+        return false;
+      }
+      used_.Set(ref);
+      const unsigned char* record = Record(ref);
+      const std::size_t stored = record[0] <= ChunkKeyLength ? record[0] : ChunkKeyLength;
+      if (stored != key.size() || std::memcmp(record + 1, key.data(), stored) != 0) {
+        problem = "Satz " + std::to_string(ref) + " enthält einen anderen Schlüssel";
+        return false;
+      }
+      std::string_view title;
+      int n = 0;
+      bool chained = SplitChunkKey(key, title, n);
+      if (chained && n == 1) {
+        chained = ImageContains(titles_, title);
+        firstChunks += chained ? 1 : 0;
+      } else if (chained) {
+        wanted.assign(title);
+        AppendChunkNumber(wanted, n - 1);
+        chained = wanted == previous || ImageContains(chunks_, wanted);
+      }
+      if (!chained) {
+        problem = "Kartenteil ohne Karte: " + cp437::ToUtf8(key);
+        return false;
+      }
+      previous.assign(key);
+      return true;
+    });
+    if (!c.Ok) return Fail(".ZKX", c.Problem);
+    result_.chunks = c.Keys;
+    if (firstChunks != result_.cards) return Fail(".CRP", "Karte ohne Inhalt (Teil 1 fehlt)");
+    return true;
+  }
+
+  // A well-formed chunk record that no key names is a card part the indexes
+  // lost (for example index pages that never reached the disk).
+  bool NoLostChunks() {
+    for (std::int64_t n = 1; n < records_; ++n) {
+      if (n % kDropEvery == 0) dat_.DropResidentPages();
+      if (used_.Get(n) || free_.Get(n) || !IsWellFormedChunk(Record(n))) continue;
+      return Fail(".DAT", "Satz " + std::to_string(n) + " ist ein Kartenteil, den kein Index kennt");
+    }
+    return true;
+  }
+
+  // The quick form: the first card has its first chunk, and an empty title
+  // index goes with a data file without cards.
+  bool FirstCard() {
+    const RecordHeader h = UnpackHeader(zkx_.Data());
+    if (h.RootPage < 0 || h.RootPage >= static_cast<std::int32_t>(zkx_.Size() / kChunkIndexPageLength))
+      return Fail(".ZKX", "Wurzelseite außerhalb der Datei");
+    if (result_.cards == 0) {
+      for (std::int64_t n = 1; n < records_; ++n)
+        if (!free_.Get(n) && IsWellFormedChunk(Record(n)))
+          return Fail(".CRP", "Index ist leer, die Datendatei enthält aber Karten");
+      return true;
+    }
+    const unsigned char* root = titles_.Page(titles_.Header().RootPage);
+    std::int32_t n = titles_.Header().RootPage;
+    // Down the left edge to the smallest title.
+    for (int depth = 0; LoadI32(root + 1) != 0 && depth < 7; ++depth) {
+      n = LoadI32(root + 1);
+      root = titles_.Page(n);
+    }
+    const unsigned char* item = root + 5;
+    std::string key(reinterpret_cast<const char*>(item + 9), item[8]);
+    AppendChunkNumber(key, 1);
+    std::int32_t ref = 0;
+    if (!ImageContains(chunks_, key, &ref)) return Fail(".CRP", "Karte ohne Inhalt (Teil 1 fehlt)");
+    if (ref < 1 || ref >= records_ || free_.Get(ref)) return Fail(".ZKX", "Verweis auf einen freien oder fehlenden Satz");
+    return true;
+  }
+
+  void Marks() {
+    const std::string tag = Name(".TAG");
+    if (!platform::FileExists(tag)) return;
+    platform::MappedFile file;
+    if (file.Open(tag) != 0) {
+      result_.marksSound = false;
+      result_.marksProblem = tag + cp437::FromUtf8(": Datei kann nicht gelesen werden");
+      return;
+    }
+    IndexImageCheck c = CheckIndexImage({file.Data(), file.Size(), TitleKeyLength});
+    result_.marks = c.Keys;
+    if (!c.Ok) {
+      result_.marksSound = false;
+      result_.marksProblem = tag + ": " + cp437::FromUtf8(c.Problem);
+    }
+  }
+
+  std::string base_;
+  CheckDepth depth_;
+  SetCheckResult result_;
+  platform::MappedFile dat_, zkx_, crp_;
+  IndexImage chunks_, titles_;
+  RecordHeader header_;
+  std::int64_t records_ = 0;
+  Bits free_{0}, used_{0};
+};
+
+bool WholeLines(const unsigned char* text, int length) {
+  int at = 0;
+  while (at < length) {
+    const int line = text[at];
+    if (line < 1 || line > MaxLineLength) return false;
+    at += line + 1;
+  }
+  return at == length;
+}
+
+}  // namespace
+
+bool IsWellFormedChunk(const unsigned char* record) {
+  std::string_view title;
+  int n = 0;
+  const int keyLength = record[0];
+  if (keyLength > ChunkKeyLength || !SplitChunkKey({reinterpret_cast<const char*>(record + 1),
+                                                    static_cast<std::size_t>(keyLength)}, title, n))
+    return false;
+  const int textLength = record[72];
+  return textLength >= 2 && textLength <= ChunkTextLimit && WholeLines(record + 73, textLength);
+}
+
+SetCheckResult CheckCardSet(std::string_view base, CheckDepth depth) { return SetCheck(base, depth).Run(); }
+
+}  // namespace restore

@@ -1,0 +1,48 @@
+// The check of a card file set as it lies on disk, read-only: whether kartei
+// can open it and will find every card the data file holds.  It never stops
+// the program; what it finds is a result.
+//
+// A set is sound when
+// - the .DAT header has the chunk record length and its free chain stays in
+//   the file, does not loop and is as long as the header says;
+// - .ZKX and .CRP pass the index checks (index_image.h);
+// - every chunk key names a record inside the .DAT that is not free, not
+//   named twice and stores that very key; every chunk key is a title's chunk
+//   1 or follows the same title's previous chunk, and every title has its
+//   chunk 1 (no card without content, no parts without a card);
+// - no record that is neither free nor named by a key looks like a chunk
+//   record (that would be a card the indexes lost).
+// The .TAG (marks only) is checked too, but its damage is reported apart:
+// the cards are sound without it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace restore {
+
+enum class CheckDepth {
+  Quick,  // headers, the title and mark indexes, the first card: every open
+  Full,   // everything above: after an unclean end
+};
+
+struct SetCheckResult {
+  bool sound = true;         // the cards: .DAT, .ZKX, .CRP
+  std::string problem;       // code page 437 German text, empty when sound
+  bool marksSound = true;    // the .TAG (a missing one is sound)
+  std::string marksProblem;
+  std::int64_t cards = 0;
+  std::int64_t chunks = 0;
+  std::int64_t freeRecords = 0;
+  std::int64_t marks = 0;
+};
+
+SetCheckResult CheckCardSet(std::string_view base, CheckDepth depth = CheckDepth::Full);
+
+// The strict form of a chunk record: a key of a title and a chunk number,
+// a text of 2-250 bytes made of whole packed lines.
+bool IsWellFormedChunk(const unsigned char* record);
+
+}  // namespace restore
