@@ -10,6 +10,8 @@
 #   scripts/fuzz.sh seeds                 write the seed corpora anew
 #
 # FUZZ_PARALLEL (default 2) targets run at a time, each with one job.
+# FUZZ_KEEP_GOING=1 runs each target in libFuzzer's fork mode, which goes on
+# after a crash (for a target with a known crash); every crash input is kept.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -43,6 +45,8 @@ for t in "${targets[@]}"; do
   [[ " ${all_targets[*]} " == *" $t "* ]] || { echo "unknown target: $t" >&2; exit 2; }
 done
 parallel=${FUZZ_PARALLEL:-2}
+keep_going=()
+[[ ${FUZZ_KEEP_GOING:-0} == 1 ]] && keep_going=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
 
 build "${targets[@]}"
 runs=$PWD/build-fuzz/fuzz-runs/$(date -u +%Y%m%d-%H%M%S)
@@ -55,7 +59,7 @@ run_target() {
   # Absolute paths: the harnesses change into scratch directories.
   # -close_fd_mask=1: the tools' console output is not wanted.
   build-fuzz/fuzz/"$t" "$dir/corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$dir/crashes/" >"$dir/log" 2>&1 || true
+    -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$dir/crashes/" "${keep_going[@]}" >"$dir/log" 2>&1 || true
 }
 
 running=0
@@ -73,8 +77,10 @@ failed=0
 printf '%-14s %12s %8s %8s %8s\n' target executions cov ft crashes
 for t in "${targets[@]}"; do
   log=$runs/$t/log
-  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   status=$(grep -E '^#[0-9]+.*cov: [0-9]+' "$log" | tail -n 1 || true)
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  # Fork mode prints no final stats: the last status line counts the runs.
+  [[ -n $execs ]] || execs=$(sed -n 's/^#\([0-9]*\).*/\1/p' <<<"$status")
   cov=$(sed -n 's/.*cov: \([0-9]*\).*/\1/p' <<<"$status")
   ft=$(sed -n 's/.*ft: \([0-9]*\).*/\1/p' <<<"$status")
   crashes=$(find "$runs/$t/crashes" -type f | wc -l)
