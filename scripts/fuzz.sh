@@ -8,6 +8,7 @@
 #
 #   scripts/fuzz.sh SECONDS [TARGET...]   run all targets (or the named ones)
 #   scripts/fuzz.sh seeds                 write the seed corpora anew
+#   scripts/fuzz.sh report RUN_DIR        the figures of an earlier run
 #
 # FUZZ_PARALLEL (default 2) targets run at a time, each with one job.
 # FUZZ_KEEP_GOING=1 runs each target in libFuzzer's fork mode, which goes on
@@ -28,6 +29,31 @@ build() {
     -DZM_FUZZ=ON -DZM_BENCH=OFF >/dev/null
   ninja -C build-fuzz "$@" >/dev/null
 }
+
+# Prints the figures of the targets of run directory $runs; sets failed.
+summary() {
+  failed=0
+  printf '%-14s %12s %8s %8s %8s\n' target executions cov ft crashes
+  for t in "$@"; do
+    log=$runs/$t/log
+    status=$(grep -E '^#[0-9]+.*cov: [0-9]+' "$log" | tail -n 1 || true)
+    execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    # Fork mode prints no final stats: the last status line counts the runs.
+    [[ -n $execs ]] || execs=$(sed -n 's/^#\([0-9]*\).*/\1/p' <<<"$status")
+    cov=$(sed -n 's/.*cov: \([0-9]*\).*/\1/p' <<<"$status")
+    ft=$(sed -n 's/.*ft: \([0-9]*\).*/\1/p' <<<"$status")
+    crashes=$(find "$runs/$t/crashes" -type f | wc -l)
+    [[ $crashes -eq 0 ]] || failed=1
+    printf '%-14s %12s %8s %8s %8s\n' "$t" "${execs:-?}" "${cov:-?}" "${ft:-?}" "$crashes"
+  done
+  echo "logs, corpora and crash inputs: $runs"
+}
+
+if [[ $1 == report && $# -eq 2 ]]; then
+  runs=$(cd "$2" && pwd)
+  summary $(ls "$runs")
+  exit $failed
+fi
 
 if [[ $1 == seeds ]]; then
   build make_seeds
@@ -73,19 +99,5 @@ for t in "${targets[@]}"; do
 done
 wait
 
-failed=0
-printf '%-14s %12s %8s %8s %8s\n' target executions cov ft crashes
-for t in "${targets[@]}"; do
-  log=$runs/$t/log
-  status=$(grep -E '^#[0-9]+.*cov: [0-9]+' "$log" | tail -n 1 || true)
-  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-  # Fork mode prints no final stats: the last status line counts the runs.
-  [[ -n $execs ]] || execs=$(sed -n 's/^#\([0-9]*\).*/\1/p' <<<"$status")
-  cov=$(sed -n 's/.*cov: \([0-9]*\).*/\1/p' <<<"$status")
-  ft=$(sed -n 's/.*ft: \([0-9]*\).*/\1/p' <<<"$status")
-  crashes=$(find "$runs/$t/crashes" -type f | wc -l)
-  [[ $crashes -eq 0 ]] || failed=1
-  printf '%-14s %12s %8s %8s %8s\n' "$t" "${execs:-?}" "${cov:-?}" "${ft:-?}" "$crashes"
-done
-echo "logs, corpora and crash inputs: $runs"
+summary "${targets[@]}"
 exit $failed
