@@ -9,11 +9,13 @@
 //   MONKEY_KEYS=100000 build/tests/monkey/monkey_tests
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "../kartei/kartei_scenario.h"
 #include "cards/card_file_set.h"
@@ -97,7 +99,7 @@ TEST(Monkey, RandomKeysLeaveEverySetSound) {
 
   std::printf("monkey: %ld keys, seed %u, %.1f s, exit code %d%s\n%s", keys, seed, seconds, r.exitCode,
               r.hung ? ", hung (killed)" : "", r.note.c_str());
-  ASSERT_FALSE(r.hung) << "no key read for " << timeout << " s\n" << Screen(r);
+  ASSERT_FALSE(r.hung) << "still running after " << timeout << " s: killed\n" << Screen(r);
   EXPECT_NE(r.exitCode, kDidNotEndExitCode) << "the program did not end after the keys\n" << Screen(r);
   EXPECT_EQ(r.exitCode, 0) << Screen(r);
   EXPECT_EQ(r.note.find("ended by a halt"), std::string::npos) << Screen(r);
