@@ -11,8 +11,8 @@
 #   scripts/fuzz.sh report RUN_DIR        the figures of an earlier run
 #
 # FUZZ_PARALLEL (default 2) targets run at a time, each with one job.
-# FUZZ_KEEP_GOING=1 runs each target in libFuzzer's fork mode, which goes on
-# after a crash (for a target with a known crash); every crash input is kept.
+# FUZZ_KEEP_GOING=1 starts a target again after a crash until its time is
+# used up (for a target with a known crash); every crash input is kept.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,9 +37,11 @@ summary() {
   for t in "$@"; do
     log=$runs/$t/log
     status=$(grep -E '^#[0-9]+.*cov: [0-9]+' "$log" | tail -n 1 || true)
-    execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-    # Fork mode prints no final stats: the last status line counts the runs.
-    [[ -n $execs ]] || execs=$(sed -n 's/^#\([0-9]*\).*/\1/p' <<<"$status")
+    # Summed over the runs of a target that was started again after a crash
+    # (the run that crashed counts up to its last status line).
+    execs=$(awk '/^stat::number_of_executed_units:/ { done += $2; last = 0 }
+                 /^#[0-9]+/ { last = substr($1, 2) + 0 }
+                 END { print done + last }' "$log")
     cov=$(sed -n 's/.*cov: \([0-9]*\).*/\1/p' <<<"$status")
     ft=$(sed -n 's/.*ft: \([0-9]*\).*/\1/p' <<<"$status")
     crashes=$(find "$runs/$t/crashes" -type f | wc -l)
@@ -71,8 +73,7 @@ for t in "${targets[@]}"; do
   [[ " ${all_targets[*]} " == *" $t "* ]] || { echo "unknown target: $t" >&2; exit 2; }
 done
 parallel=${FUZZ_PARALLEL:-2}
-keep_going=()
-[[ ${FUZZ_KEEP_GOING:-0} == 1 ]] && keep_going=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
+keep_going=${FUZZ_KEEP_GOING:-0}
 
 build "${targets[@]}"
 runs=$PWD/build-fuzz/fuzz-runs/$(date -u +%Y%m%d-%H%M%S)
@@ -82,10 +83,15 @@ run_target() {
   local t=$1 dir=$runs/$1
   mkdir -p "$dir/corpus" "$dir/crashes"
   cp fuzz/corpus/"$t"/* "$dir/corpus/" 2>/dev/null || true
-  # Absolute paths: the harnesses change into scratch directories.
-  # -close_fd_mask=1: the tools' console output is not wanted.
-  build-fuzz/fuzz/"$t" "$dir/corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$dir/crashes/" "${keep_going[@]}" >"$dir/log" 2>&1 || true
+  local end=$((SECONDS + seconds)) left=$seconds
+  while [[ $left -gt 0 ]]; do
+    # Absolute paths: the harnesses change into scratch directories.
+    # -close_fd_mask=1: the tools' console output is not wanted.
+    "$PWD"/build-fuzz/fuzz/"$t" "$dir/corpus" -max_total_time="$left" -timeout=10 -rss_limit_mb=2048 \
+      -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$dir/crashes/" >>"$dir/log" 2>&1 && break
+    [[ $keep_going == 1 ]] || break
+    left=$((end - SECONDS))
+  done
 }
 
 running=0
