@@ -9,6 +9,7 @@
 #include "cards/chunk_record.h"
 #include "fuzz_support.h"
 #include "platform/file_io.h"
+#include "restore/set_rebuild.h"
 #include "tools/restore/card_restore.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  for (std::size_t at = 0; at + ChunkRecordLength <= size; at += ChunkRecordLength) LooksLikeChunkRecord(data + at);
+  for (std::size_t at = 0; at + ChunkRecordLength <= size; at += ChunkRecordLength) restore::LooksLikeChunkRecord(data + at);
   for (const char* ext : {".DAT", ".BAK", ".ZKX", ".CRP", ".TAG"}) platform::DeleteFile(std::string("B") + ext);
   fuzz::WriteFile("B.DAT", data, size);
   bool restored = false;

@@ -7,6 +7,7 @@
 #include "cards/card_state.h"
 #include "cards/card_store.h"
 #include "cards/marks.h"
+#include "cards/set_marker.h"
 #include "forms/card_window.h"
 #include "platform/cp437.h"
 #include "frame/app_state.h"
@@ -27,6 +28,9 @@ CardCommandState g_cardCommands;
 namespace {
 
 constexpr std::uint16_t kKilobytesForACard = 10;
+// A replaced card is written in full before its old chunks are freed: room
+// for the largest card (13,902 bytes) must be there.
+constexpr std::uint16_t kKilobytesForAReplacedCard = 14;
 constexpr std::size_t kDuplicateStemLength = 64;
 constexpr std::string_view kCopySuffix = "(Kopie)";
 
@@ -53,6 +57,15 @@ class PullDownAway {
 
 bool Cancelled() { return ui::FieldExitCode == ui::kExitEsc; }
 
+// For the time a command edits a card and stores it.
+class EditingScope {
+ public:
+  EditingScope() { ++g_cardCommands.editing; }
+  ~EditingScope() { --g_cardCommands.editing; }
+  EditingScope(const EditingScope&) = delete;
+  EditingScope& operator=(const EditingScope&) = delete;
+};
+
 // Title, content and mark of the current card; the pull-down is already away.
 void DrawCurrentCard() {
   forms::ShowCardParts(shell::CurrentCard, {forms::kPartTitle, forms::kPartContent, forms::kPartMark});
@@ -78,9 +91,21 @@ bool ReadExistingCard(const std::string& title) {
   return StoreOk;
 }
 
+// Notes the card in the marker before the set changes, so that a kill while
+// it is being stored is completed at the next start.
+void NoteStoring(const Card& card, std::string_view droppedTitle, bool marked) {
+  NoteCardInFlight(card, droppedTitle, marked, shell::g_app.settings.FlushAfterWrite);
+}
+
 void EditAndStore() {
-  forms::EditCardParts(shell::CurrentCard, {forms::kPartContent});
-  ReplaceCard(g_cards.Store, shell::CurrentCard, shell::CurrentCard.Title);
+  Card& card = shell::CurrentCard;
+  forms::EditCardParts(card, {forms::kPartContent});
+  // Without room for the new text the stored card stays as it is; the text
+  // typed stays on screen, so it can be stored once there is room.
+  if (shell::EnoughDiskSpace(kKilobytesForAReplacedCard)) {
+    NoteStoring(card, {}, IsCardMarked(card));
+    ReplaceCard(g_cards.Store, card, card.Title);
+  }
   DrawCurrentCard();
 }
 
@@ -103,7 +128,10 @@ void CutTitle(std::string& title) {
   title.resize(last == std::string::npos ? 0 : last + 1);
 }
 
+bool EditingCard() { return g_cardCommands.editing > 0; }
+
 void EditCard() {
+  EditingScope editing;
   PullDownAway away;
   EditAndStore();
 }
@@ -112,6 +140,7 @@ void NewCard(bool firstCardMode) {
   // An empty card file cannot be worked with, so the first card is taken
   // even after the warning.
   if (!shell::EnoughDiskSpace(kKilobytesForACard) && !firstCardMode) return;
+  EditingScope editing;
   PullDownAway away;
   Card& card = shell::CurrentCard;
   g_cardCommands.kept = card;
@@ -152,6 +181,7 @@ void NewCard(bool firstCardMode) {
   }
   forms::EditCardParts(card, {forms::kPartContent});
   DrawCurrentCard();
+  NoteStoring(card, {}, false);
   WriteCard(g_cards.Store, card, card.Title, true);
   ReadCurrentCardAgain();
   forms::ShowCardParts(card, {forms::kPartMark});
@@ -192,6 +222,7 @@ void RestoreCard() {
   g_cardCommands.kept = card;
   card = deleted;
   card.Mark = " ";
+  if (!ReadExistingCard(card.Title)) NoteStoring(card, {}, false);
   WriteCard(g_cards.Store, card, card.Title, true);
   if (StoreOk) {
     ReadCurrentCardAgain();
@@ -211,6 +242,7 @@ void RestoreCard() {
 
 void DuplicateCard() {
   if (!shell::EnoughDiskSpace(kKilobytesForACard)) return;
+  EditingScope editing;
   PullDownAway away;
   Card& card = shell::CurrentCard;
   g_cardCommands.kept = card;
@@ -226,6 +258,7 @@ void DuplicateCard() {
   bool stored = false;
   if (!title.empty() && !cancelled) {
     card.Mark = " ";
+    if (!ReadExistingCard(title)) NoteStoring(card, {}, false);
     WriteCard(g_cards.Store, card, title, true);
     stored = StoreOk;
   }
@@ -240,6 +273,7 @@ void DuplicateCard() {
 }
 
 void RetitleCard() {
+  EditingScope editing;
   Card& card = shell::CurrentCard;
   std::string& oldTitle = g_cardCommands.kept.Title;
   oldTitle = card.Title;
@@ -272,6 +306,10 @@ void RetitleCard() {
     return;
   }
   const bool wasMarked = IsCardMarked(card);
+  Card& moved = g_cardCommands.scratch;
+  moved = card;
+  moved.Title = title;
+  NoteStoring(moved, oldTitle, wasMarked);
   UnmarkCard(card);
   DeleteCard(g_cards.Store, oldTitle, true);
   card.Title = title;

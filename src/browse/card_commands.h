@@ -16,8 +16,13 @@ struct CardCommandState {
   Card scratch;  // the card a look-up or a step reads into
   std::string found;
   std::string typed;  // a title as the user typed it
+  int editing = 0;    // commands running that edit a card and then store it
 };
 extern CardCommandState g_cardCommands;
+
+// True while a command edits a card that it will store afterwards: ending
+// the program from outside then waits until that card is stored.
+bool EditingCard();
 
 // F2, Ctrl+Enter: edit the content and store the card again (also after Esc).
 void EditCard();

@@ -1,10 +1,12 @@
 #include "browse/work_card_file.h"
 
 #include "browse/card_view.h"
+#include "browse/set_repair.h"
 #include "cards/card_file_set.h"
 #include "cards/card_state.h"
 #include "cards/card_store.h"
 #include "cards/marks.h"
+#include "cards/set_marker.h"
 #include "forms/card_window.h"
 #include "platform/cp437.h"
 #include "platform/file_io.h"
@@ -60,6 +62,10 @@ SetOpenResult OpenCardFileSet() {
     ui::OkBox.ShowOk(LockedMessage(base));
     return SetOpenResult::LockedByOther;
   }
+  if (CheckBeforeOpening(base) != RepairVerdict::Open) {
+    UnlockCardFileSet();
+    return SetOpenResult::NotRepaired;
+  }
   CardSetOpenResult opened = OpenCardSetFiles(base);
   if (opened == CardSetOpenResult::Partial || opened == CardSetOpenResult::OpenFailed) {
     UnlockCardFileSet();
@@ -68,6 +74,8 @@ SetOpenResult OpenCardFileSet() {
     return opened == CardSetOpenResult::Partial ? SetOpenResult::Partial : SetOpenResult::Failed;
   }
   if (opened == CardSetOpenResult::Created) LockCardFileSet(base);
+  OpenSetMarker(base);
+  StoreCardLeftInFlight();
 
   const shell::MenuColours& mc = shell::g_menuBar.colours;
   ui::ClearRect(1, 1, 80, 1, mc.normalFore, mc.normalBack);
@@ -89,20 +97,46 @@ SetOpenResult OpenCardFileSet() {
   shell::DrawMenuBar(true);
   CountCards();
   CountMarks();
+  // A first card asked for while opening is on disk before the first key.
+  CommitCardFileSet(shell::g_app.settings.FlushAfterWrite);
   return opened == CardSetOpenResult::Created ? SetOpenResult::Created : SetOpenResult::Opened;
 }
 
-void CloseCardFileSet() {
+void CloseCardFileSet(bool clean) {
   CloseCardSetFiles();
+  CloseSetMarker(clean);
   UnlockCardFileSet();
 }
 
+std::string StoreErrorCause(int code) {
+  switch (code) {
+    case ErrWriteNoRecord:
+      return std::string("Schreibfehler: der Datenträger ist voll oder nicht beschreibbar."_cp);
+    case ErrReadNoRecord:
+      return std::string("Lesefehler in einer Datei der Kartei."_cp);
+    case ErrDamagedIndex:
+      return std::string("Eine Indexdatei der Kartei ist beschädigt."_cp);
+    default:
+      break;
+  }
+  if (code >= 1 && code <= 255)
+    return std::string("Fehler "_cp) + std::to_string(code) + std::string(" beim Zugriff auf eine Datei der Kartei."_cp);
+  return std::string("Fehler "_cp) + std::to_string(code) + std::string(" der Datenverwaltung."_cp);
+}
+
 void StorageErrorStop() {
-  ui::OkBox.ShowOk("Datenverwaltungs-Fehler. Programm wird angehalten!");
-  CloseCardFileSet();
+  const std::string cause = StoreErrorCause(StoreError);
+  ui::OkBox.SetLine(0, "Datenverwaltungs-Fehler. Programm wird angehalten!");
+  ui::OkBox.SetLine(1, cause);
+  ui::OkBox.ShowOk("");
+  CloseCardFileSet(false);
   ui::SetTextWindow(1, 1, 80, ui::ScreenRows());
   if (g_workFile.beforeStopClears) g_workFile.beforeStopClears();
   ui::ClearRect(1, 1, 80, ui::ScreenRows(), 7, 0);
+  if (g_workFile.afterStop)
+    g_workFile.afterStop(std::string("Zettelmeister wurde angehalten. "_cp) + cause +
+                         std::string(" Alle bestätigten Karten sind gespeichert; beim nächsten Start wird die "
+                                     "Kartei geprüft und, wenn nötig, repariert."_cp));
 }
 
 }  // namespace browse

@@ -18,6 +18,7 @@ enum class SetOpenResult {
   LockedByOther,  // another program has the set open; nothing opened
   Partial,        // only some of .DAT, .ZKX, .CRP exist; nothing changed
   Failed,         // the store files exist but do not open
+  NotRepaired,    // damaged, and not repaired (declined or failed); nothing opened
 };
 
 struct WorkFileState {
@@ -25,6 +26,9 @@ struct WorkFileState {
   std::string lockedBase;
   // Runs in StorageErrorStop after the set is closed (stops the clock).
   std::function<void()> beforeStopClears;
+  // Runs last in StorageErrorStop with the text for the console: gives the
+  // terminal back and writes it there.
+  std::function<void(std::string_view cp437Text)> afterStop;
 };
 extern WorkFileState g_workFile;
 
@@ -38,10 +42,14 @@ std::string LockedMessage(std::string_view base);
 std::string PartialSetMessage(std::string_view base);
 
 SetOpenResult OpenCardFileSet();
-void CloseCardFileSet();
+// Closes the set; a clean close removes the marker beside it.  After a fatal
+// error the marker stays, so the next start checks the set.
+void CloseCardFileSet(bool clean = true);
 
 // The storage engine's hook: tells the user, closes the set, clears the
 // screen; the engine then ends the program.
 void StorageErrorStop();
+// What an engine error code means, in plain words (code page 437).
+std::string StoreErrorCause(int code);
 
 }  // namespace browse

@@ -54,11 +54,11 @@ CardSetOpenResult OpenCardSetFiles(std::string_view base) {
   return result;
 }
 
-void CommitCardFileSet(bool commit) {
-  if (!g_cards.SetOpen) return;
+bool CommitCardFileSet(bool commit) {
+  if (!g_cards.SetOpen) return false;
   if (g_store.Changes == g_cards.CommittedChanges) {
     ClearCardInFlight();
-    return;
+    return false;
   }
   SaveKeyIndex(g_cards.Store.ChunkIndex, commit);
   SaveKeyIndex(g_cards.Store.TitleIndex, commit);
@@ -66,6 +66,7 @@ void CommitCardFileSet(bool commit) {
   SaveRecordFile(g_cards.Store.Data, commit);
   g_cards.CommittedChanges = g_store.Changes;
   ClearCardInFlight();
+  return true;
 }
 
 void CloseCardSetFiles() {

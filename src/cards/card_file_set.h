@@ -34,8 +34,8 @@ void CloseCardSetFiles();
 // pages and the headers of .DAT (with its free chain), .ZKX, .CRP and .TAG.
 // With commit the four files are also committed to disk.  After it, a kill
 // leaves a set that opens with every card written so far.  Does nothing
-// when no set is open.
-void CommitCardFileSet(bool commit);
+// when no set is open or nothing changed; true when it wrote.
+bool CommitCardFileSet(bool commit);
 
 // File names of the set.
 std::string CardSetFileName(std::string_view base, std::string_view extension);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cards/card_file_info.h"
 #include "cards/card_store.h"
@@ -35,6 +36,7 @@ struct CardState {
   SetMarker Marker;
   platform::FileHandle MarkerFile;
   std::string MarkerBase;
+  bool KeepCardInFlight = false;
 
   // g_store.Changes when the set was last brought up to date on disk.
   std::uint64_t CommittedChanges = 0;
@@ -44,6 +46,9 @@ struct CardState {
 
   // Scratch buffers, reused by every operation.
   ChunkRecord Chunk{};
+  std::vector<ChunkRecord> Chunks;    // a card packed for writing
+  std::size_t PackedChunks = 0;       // how many of them hold the card
+  std::vector<std::int32_t> NewRefs;  // their records while a card is replaced
   std::string TitleKey;
   std::string NextKey;
   std::string ChunkKey;

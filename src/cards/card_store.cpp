@@ -1,6 +1,7 @@
 #include "cards/card_store.h"
 
 #include <cstring>
+#include <vector>
 
 #include "cards/card_state.h"
 #include "platform/file_names.h"
@@ -65,13 +66,10 @@ void RewindCardStore(CardStore& store) {
   IndexRewind(store.TitleIndex);
 }
 
-void WriteCard(CardStore& store, const Card& card, std::string_view titleText, bool countIt) {
-  std::string& title = CutTitle(g_cards.TitleKey, titleText);
-  std::string& key = g_cards.ChunkKey;
-  key = title;
-  IndexInsert(store.TitleIndex, g_cards.LastRecordNumber, key);
-  if (!StoreOk) return;
+namespace {
 
+// The chunk records of the card under title, in chunk order, into chunks.
+void PackCard(const Card& card, const std::string& title, std::vector<ChunkRecord>& chunks) {
   StoredLine stored[CardLineCount + 1];
   int last = 2;  // the last line that is not a single blank (at least 2)
   for (int i = 1; i <= CardLineCount; ++i) {
@@ -80,9 +78,12 @@ void WriteCard(CardStore& store, const Card& card, std::string_view titleText, b
   }
   const int count = last + 1 < CardLineCount ? last + 1 : CardLineCount;
 
-  ChunkRecord& chunk = g_cards.Chunk;
+  std::string& key = g_cards.ChunkKey;
+  std::size_t used = 0;
   int i = 1;
   for (int n = 1; i <= count; ++n) {
+    if (used == chunks.size()) chunks.emplace_back();
+    ChunkRecord& chunk = chunks[used++];
     key = title;
     AppendChunkNumber(key, n);
     chunk.Start(key);
@@ -97,6 +98,23 @@ void WriteCard(CardStore& store, const Card& card, std::string_view titleText, b
       chunk.TextLength = static_cast<std::uint8_t>(chunk.TextLength + 1 + len);
       ++i;
     }
+  }
+  g_cards.PackedChunks = used;
+}
+
+}  // namespace
+
+void WriteCard(CardStore& store, const Card& card, std::string_view titleText, bool countIt) {
+  std::string& title = CutTitle(g_cards.TitleKey, titleText);
+  std::string& key = g_cards.ChunkKey;
+  key = title;
+  IndexInsert(store.TitleIndex, g_cards.LastRecordNumber, key);
+  if (!StoreOk) return;
+
+  PackCard(card, title, g_cards.Chunks);
+  for (std::size_t c = 0; c < g_cards.PackedChunks; ++c) {
+    ChunkRecord& chunk = g_cards.Chunks[c];
+    key.assign(chunk.KeyText());
     KeyedAdd(store, key, &chunk);
     if (!StoreOk) return;
   }
@@ -175,11 +193,41 @@ void DeleteCard(CardStore& store, std::string_view titleText, bool countIt) {
   if (countIt && present) --CardCount;
 }
 
-void ReplaceCard(CardStore& store, const Card& card, std::string_view title) {
-  // title may live in the card being replaced or in a scratch buffer: copy it.
-  std::string keep(title);
-  DeleteCard(store, keep, false);
-  WriteCard(store, card, keep, false);
+void ReplaceCard(CardStore& store, const Card& card, std::string_view titleText) {
+  std::string& title = CutTitle(g_cards.TitleKey, titleText);
+  std::string& key = g_cards.ChunkKey;
+  key = title;
+  std::int32_t ref = 0;
+  IndexFind(store.TitleIndex, ref, key);
+  if (!StoreOk) {
+    WriteCard(store, card, title, false);
+    return;
+  }
+  // The new chunks go to records of their own first: until all of them are
+  // written (a full disk stops before that) the stored card is the old one.
+  PackCard(card, title, g_cards.Chunks);
+  const std::size_t count = g_cards.PackedChunks;
+  g_cards.NewRefs.resize(count);
+  for (std::size_t c = 0; c < count; ++c) AddRecord(store.Data, g_cards.NewRefs[c], &g_cards.Chunks[c]);
+  // Then the keys move to them and the old records are freed.
+  for (std::size_t c = 0; c < count; ++c) {
+    key.assign(g_cards.Chunks[c].KeyText());
+    std::int32_t old = 0;
+    IndexRemove(store.ChunkIndex, old, key);
+    const bool had = StoreOk;
+    key.assign(g_cards.Chunks[c].KeyText());
+    IndexInsert(store.ChunkIndex, g_cards.NewRefs[c], key);
+    if (had) FreeRecord(store.Data, old);
+  }
+  g_cards.LastRecordNumber = count > 0 ? g_cards.NewRefs[count - 1] : g_cards.LastRecordNumber;
+  // Chunks the old card had beyond the new ones.
+  for (int n = static_cast<int>(count) + 1; n <= MaxChunkNumber; ++n) {
+    key = title;
+    AppendChunkNumber(key, n);
+    KeyedRemove(store, key);
+    if (!StoreOk) break;
+  }
+  StoreOk = true;
 }
 
 namespace {

@@ -110,6 +110,7 @@ bool OpenSetMarker(std::string_view base) {
 bool NoteCardInFlight(const Card& card, std::string_view droppedTitle, bool marked, bool commit) {
   if (!g_cards.MarkerFile.IsOpen()) return false;
   SetMarker& m = g_cards.Marker;
+  g_cards.KeepCardInFlight = false;
   m.CardInFlight = true;
   m.Marked = marked;
   m.Pending.Title = card.Title;
@@ -118,9 +119,11 @@ bool NoteCardInFlight(const Card& card, std::string_view droppedTitle, bool mark
   return WriteWhole(g_cards.MarkerFile, m, commit);
 }
 
+void KeepCardInFlight() { g_cards.KeepCardInFlight = true; }
+
 void ClearCardInFlight() {
   SetMarker& m = g_cards.Marker;
-  if (!m.CardInFlight || !g_cards.MarkerFile.IsOpen()) return;
+  if (!m.CardInFlight || !g_cards.MarkerFile.IsOpen() || g_cards.KeepCardInFlight) return;
   m.CardInFlight = false;
   const unsigned char none = 0;
   platform::WriteAt(g_cards.MarkerFile, kInFlight, &none, 1);
@@ -130,8 +133,10 @@ bool CardInFlightNoted() { return g_cards.Marker.CardInFlight; }
 
 void CloseSetMarker(bool remove) {
   if (!g_cards.MarkerFile.IsOpen()) return;
+  if (g_cards.KeepCardInFlight) remove = false;  // the card waits for the next start
   platform::CloseFile(g_cards.MarkerFile);
   g_cards.Marker = SetMarker{};
+  g_cards.KeepCardInFlight = false;
   if (remove) RemoveSetMarker(g_cards.MarkerBase);
   g_cards.MarkerBase.clear();
 }

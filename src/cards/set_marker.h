@@ -59,7 +59,10 @@ bool OpenSetMarker(std::string_view base);
 // before the set changes.  False when the note could not be written.
 bool NoteCardInFlight(const Card& card, std::string_view droppedTitle, bool marked, bool commit);
 // The card in flight is stored and the set is up to date: the note goes.
+// A note kept for the next start (KeepCardInFlight) stays until another
+// card is noted.
 void ClearCardInFlight();
+void KeepCardInFlight();
 bool CardInFlightNoted();
 // Closes the marker of the open set; with remove (a clean close) it is deleted.
 void CloseSetMarker(bool remove);

@@ -191,6 +191,24 @@ int ReplaceFile(std::string_view from, std::string_view to) {
   return ::rename(src.c_str(), dst.c_str()) == 0 ? 0 : DosErrorCode(errno);
 }
 
+int LinkFile(std::string_view from, std::string_view to) {
+  if (int e = Injected(FileOp::Write)) return e < 0 ? 39 : e;
+  std::string src = OsPath(from);
+  std::string dst = OsPath(to);
+  return ::link(src.c_str(), dst.c_str()) == 0 ? 0 : DosErrorCode(errno);
+}
+
+int CommitDirectoryOf(std::string_view name) {
+  std::string path = OsPath(name);
+  auto slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return DosErrorCode(errno);
+  int rc = ::fsync(fd) == 0 ? 0 : DosErrorCode(errno);
+  ::close(fd);
+  return rc;
+}
+
 int DeleteFile(std::string_view name) {
   std::string path = OsPath(name);
   return ::unlink(path.c_str()) == 0 ? 0 : DosErrorCode(errno);

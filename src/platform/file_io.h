@@ -43,6 +43,13 @@ int RenameFile(std::string_view from, std::string_view to);
 // sees either the old or the new file, never a part of one).
 int ReplaceFile(std::string_view from, std::string_view to);
 int DeleteFile(std::string_view name);
+// Gives the existing file from a second name to (which must not exist); the
+// file stays under both.  DOS-style code; fails where the file system has no
+// links.
+int LinkFile(std::string_view from, std::string_view to);
+// Commits the directory holding the named file, so renames and new names in
+// it survive a power loss.
+int CommitDirectoryOf(std::string_view name);
 // True when the name is not empty and the file can be opened.
 bool FileExists(std::string_view name);
 // Size in bytes of a named file, 0 when it is missing.

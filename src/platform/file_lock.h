@@ -23,6 +23,12 @@ class FileLock {
   LockResult Acquire(std::string_view name);
   void Release();
   bool Held() const { return fd_ >= 0; }
+  // The two objects trade what they hold.
+  void Swap(FileLock& other) noexcept {
+    int fd = fd_;
+    fd_ = other.fd_;
+    other.fd_ = fd;
+  }
 
  private:
   int fd_ = -1;

@@ -87,6 +87,10 @@ void ScriptedInput::PushWheel(Wheel w) {
   items_.push_back({Kind::WheelStep, {}, static_cast<int>(w)});
 }
 
+void ScriptedInput::PushAction(std::function<void()> action) {
+  items_.push_back({Kind::Action, {}, 0, -1, std::move(action)});
+}
+
 bool ScriptedInput::Settle() {
   while (!items_.empty()) {
     Item& it = items_.front();
@@ -108,6 +112,12 @@ bool ScriptedInput::Settle() {
       case Kind::WheelStep:
         if (mouse_) wheel_.push_back(static_cast<Wheel>(it.value));
         break;
+      case Kind::Action: {
+        std::function<void()> action = std::move(it.action);
+        items_.pop_front();
+        action();
+        continue;
+      }
     }
     items_.pop_front();
   }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string_view>
@@ -75,6 +76,9 @@ class ScriptedInput final : public InputSource {
   void PushMouseUp(MouseButton b);
   void PushClick(MouseButton b);  // press, then release after 50 ms
   void PushWheel(Wheel w);
+  // Runs the function when the script reaches it (a signal from outside, a
+  // disk that fills up).
+  void PushAction(std::function<void()> action);
   void SetMouseAvailable(bool on) { mouse_ = on; }
   bool Empty() const { return items_.empty(); }
 
@@ -87,12 +91,13 @@ class ScriptedInput final : public InputSource {
   MouseReport ReadMouse(bool takeWheel = true) override;
 
  private:
-  enum class Kind : std::uint8_t { Key, Pause, Down, Up, WheelStep };
+  enum class Kind : std::uint8_t { Key, Pause, Down, Up, WheelStep, Action };
   struct Item {
     Kind kind;
     KeyStroke key{};
     int value = 0;  // pause ms, button bits, wheel
     std::int64_t startMs = -1;  // when a pause began
+    std::function<void()> action;
   };
   // Applies mouse items at the front; true when a key is at the front.
   bool Settle();

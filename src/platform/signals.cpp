@@ -83,4 +83,6 @@ void CheckTermination() {
 
 void SimulateTerminationSignal() { OnSignal(SIGTERM); }
 
+bool TerminationHandlerInstalled() { return static_cast<bool>(g_signals.handler); }
+
 }  // namespace platform

@@ -24,6 +24,7 @@ int TerminationFd();
 void SetTerminationHandler(std::function<void()> handler);
 // Runs the handler when a signal was recorded and the handler did not run yet.
 void CheckTermination();
+bool TerminationHandlerInstalled();
 
 // For tests: records a signal as the handler would.
 void SimulateTerminationSignal();

@@ -37,7 +37,7 @@ class SetCheck {
     titles_ = {crp_.Data(), crp_.Size(), TitleKeyLength};
     if (!Titles()) return result_;
     if (depth_ == CheckDepth::Full) {
-      if (!Chunks() || !NoLostChunks()) return result_;
+      if (!Chunks() || !RecordsInFileOrder()) return result_;
     } else if (!FirstCard()) {
       return result_;
     }
@@ -94,14 +94,19 @@ class SetCheck {
     return true;
   }
 
-  // Every chunk key: its record, and its place in its card's chain.
+  // Every chunk key: its record, and its place in its card's chain.  The
+  // walk goes in key order; what it needs of the data file (the key each
+  // record stores) is compared afterwards in one pass in file order.
   bool Chunks() {
     std::string previous;
     std::string wanted;
     std::int64_t firstChunks = 0;
-    std::int64_t visited = 0;
+    keyHash_.assign(static_cast<std::size_t>(records_), 0);
+    IndexImageCursor titles(titles_);
+    std::string_view nextTitle;
+    std::int32_t unused = 0;
+    bool haveTitle = titles.Next(nextTitle, unused);
     IndexImageCheck c = CheckIndexImage(chunks_, [&](std::string_view key, std::int32_t ref, std::string& problem) {
-      if (++visited % kDropEvery == 0) dat_.DropResidentPages();
       if (ref < 1 || ref >= records_) {
         problem = "Verweis auf Satz " + std::to_string(ref) + " außerhalb der Datendatei";
         return false;
@@ -115,17 +120,18 @@ class SetCheck {
         return false;
       }
       used_.Set(ref);
-      const unsigned char* record = Record(ref);
-      const std::size_t stored = record[0] <= ChunkKeyLength ? record[0] : ChunkKeyLength;
-      if (stored != key.size() || std::memcmp(record + 1, key.data(), stored) != 0) {
-        problem = "Satz " + std::to_string(ref) + " enthält einen anderen Schlüssel";
-        return false;
-      }
+      keyHash_[static_cast<std::size_t>(ref)] = Hash(key);
       std::string_view title;
       int n = 0;
       bool chained = SplitChunkKey(key, title, n);
       if (chained && n == 1) {
-        chained = ImageContains(titles_, title);
+        // Titles come in the same order as their first chunks, but for
+        // titles with bytes below the blank; those are looked up.
+        if (haveTitle && nextTitle == title) {
+          haveTitle = titles.Next(nextTitle, unused);
+        } else {
+          chained = ImageContains(titles_, title);
+        }
         firstChunks += chained ? 1 : 0;
       } else if (chained) {
         wanted.assign(title);
@@ -145,12 +151,26 @@ class SetCheck {
     return true;
   }
 
-  // A well-formed chunk record that no key names is a card part the indexes
-  // lost (for example index pages that never reached the disk).
-  bool NoLostChunks() {
+  static std::uint64_t Hash(std::string_view key) {
+    std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char ch : key) h = (h ^ ch) * 1099511628211ull;
+    return h | 1;  // never 0, the mark of a record no key names
+  }
+
+  // In file order: a named record stores its key; a well-formed chunk record
+  // that no key names is a card part the indexes lost (for example index
+  // pages that never reached the disk).
+  bool RecordsInFileOrder() {
     for (std::int64_t n = 1; n < records_; ++n) {
       if (n % kDropEvery == 0) dat_.DropResidentPages();
-      if (used_.Get(n) || free_.Get(n) || !IsWellFormedChunk(Record(n))) continue;
+      const unsigned char* record = Record(n);
+      if (used_.Get(n)) {
+        const std::size_t stored = record[0] <= ChunkKeyLength ? record[0] : ChunkKeyLength;
+        if (Hash({reinterpret_cast<const char*>(record + 1), stored}) != keyHash_[static_cast<std::size_t>(n)])
+          return Fail(".ZKX", "Satz " + std::to_string(n) + " enthält einen anderen Schlüssel");
+        continue;
+      }
+      if (free_.Get(n) || !IsWellFormedChunk(record)) continue;
       return Fail(".DAT", "Satz " + std::to_string(n) + " ist ein Kartenteil, den kein Index kennt");
     }
     return true;
@@ -209,6 +229,7 @@ class SetCheck {
   RecordHeader header_;
   std::int64_t records_ = 0;
   Bits free_{0}, used_{0};
+  std::vector<std::uint64_t> keyHash_;  // per record: the key that names it
 };
 
 bool WholeLines(const unsigned char* text, int length) {

@@ -1,7 +1,9 @@
 #include "shell/kartei.h"
 
 #include "accessories/screen_saver.h"
+#include "browse/card_commands.h"
 #include "browse/card_view.h"
+#include "browse/set_repair.h"
 #include "browse/title_list.h"
 #include "browse/work_card_file.h"
 #include "cards/card_file_set.h"
@@ -90,11 +92,32 @@ void MainLoop() {
   }
 }
 
+// A hang-up or terminate signal ends the program through the exit steps
+// that need no screen.  While a card is being edited that waits: the reads
+// give Esc, which leaves the editor with the text kept, the card is stored,
+// and the next read ends the program.  Dialogs that Esc does not close
+// cannot hold it for long.
+constexpr int kMostEscapes = 1000;
+bool g_leaving = false;
+int g_escapes = 0;
+
+[[noreturn]] void EndNow() {
+  CloseWithoutScreen();
+  platform::Halt(0);
+}
+
 void InstallTerminationCheck() {
+  g_leaving = false;
+  g_escapes = 0;
   platform::SetTerminationHandler([] {
-    CloseWithoutScreen();
-    platform::Halt(0);
+    if (!browse::EditingCard()) EndNow();
+    g_leaving = true;
   });
+  ui::g_keyReader.Leaving = [] {
+    if (!g_leaving) return false;
+    if (!browse::EditingCard() || ++g_escapes > kMostEscapes) EndNow();
+    return true;
+  };
   auto previous = ui::g_keyReader.IdleHook;
   ui::g_keyReader.IdleHook = [previous] {
     platform::CheckTermination();
@@ -135,6 +158,7 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   }
   platform::InstallTerminationSignals();
   InstallTerminationCheck();
+  SetAfterCommandHook(hooks.afterCommand);
 
   // 5-9.
   ExitRequested = false;
@@ -147,6 +171,11 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   LoadMenuDefinition(MenuDefinition());
   ui::SetBrightBackground(true);
   g_store.StoreErrorHook = browse::StorageErrorStop;
+  browse::g_workFile.afterStop = [give = hooks.giveScreenBack](std::string_view text) {
+    if (give) give();
+    for (const std::string& line : browse::WrapText(text, 79)) platform::ConsoleWriteLine(line);
+    platform::ConsoleFlush();
+  };
   g_cards.ShowFooter = [](std::string_view text) { ShowFooter(text, false); };
   g_cards.EnoughDiskSpace = EnoughDiskSpace;
 
@@ -183,8 +212,8 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   forms::BlankCard(*g_app.LastDeletedCard);
   forms::OpenCardWindow(CurrentCard);
   browse::SetOpenResult opened = browse::OpenCardFileSet();
-  bool refused = opened == browse::SetOpenResult::LockedByOther ||
-                 opened == browse::SetOpenResult::Partial || opened == browse::SetOpenResult::Failed;
+  bool refused = opened == browse::SetOpenResult::LockedByOther || opened == browse::SetOpenResult::Partial ||
+                 opened == browse::SetOpenResult::Failed || opened == browse::SetOpenResult::NotRepaired;
   if (!refused) MainLoop();
 
   // Exit.
@@ -202,10 +231,14 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   ui::CursorLine();
   platform::RemoveTerminationSignals();
   platform::SetTerminationHandler(nullptr);
+  ui::g_keyReader.Leaving = nullptr;
+  SetAfterCommandHook(nullptr);
   g_cards.ShowFooter = nullptr;
   g_cards.EnoughDiskSpace = nullptr;
   g_store.StoreErrorHook = nullptr;
+  browse::g_workFile.afterStop = nullptr;
   if (hooks.giveScreenBack) hooks.giveScreenBack();
+  for (const std::string& line : browse::WrapText(browse::RepairExitNote(), 79)) platform::ConsoleWriteLine(line);
   return refused ? kExitRefused : 0;
 }
 

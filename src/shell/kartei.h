@@ -15,6 +15,8 @@ struct RunHooks {
   std::function<bool(std::string& reason)> takeScreen;
   // Gives the screen back after the exit sequence.
   std::function<void()> giveScreenBack;
+  // Runs after each command that changed the set, once it is on disk.
+  std::function<void()> afterCommand;
 };
 
 // Exit code 1: the work card file set is refused (locked by another program,

@@ -157,4 +157,34 @@ bool ImageContains(const IndexImage& image, std::string_view key, std::int32_t* 
   return false;
 }
 
+IndexImageCursor::IndexImageCursor(const IndexImage& image) : image_(image) {
+  if (image.Size >= image.PageLength()) Descend(image.Header().RootPage);
+}
+
+// Down the left edge of the subtree of page: its smallest key comes next.
+void IndexImageCursor::Descend(std::int32_t page) {
+  while (page != 0 && depth_ <= MaxPathDepth && page > 0 && page < image_.PageCount()) {
+    path_[depth_++] = {page, 0};
+    page = LoadI32(image_.Page(page) + 1);
+  }
+}
+
+bool IndexImageCursor::Next(std::string_view& key, std::int32_t& dataRef) {
+  while (depth_ > 0) {
+    Step& top = path_[depth_ - 1];
+    const unsigned char* page = image_.Page(top.page);
+    const int count = page[0] <= PageItems ? page[0] : PageItems;
+    if (top.item >= count) {
+      --depth_;
+      continue;
+    }
+    const DiskItem item = ItemAt(image_, page, ++top.item);
+    key = item.Key;
+    dataRef = item.DataRef;
+    Descend(item.Child);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace ZM_STORAGE_ABI

@@ -50,4 +50,22 @@ IndexImageCheck CheckIndexImage(const IndexImage& image, const IndexKeyVisitor& 
 // Exact search in a checked image; dataRef receives the entry's DataRef.
 bool ImageContains(const IndexImage& image, std::string_view key, std::int32_t* dataRef = nullptr);
 
+// The keys of a checked image in ascending order, one at a time.
+class IndexImageCursor {
+ public:
+  explicit IndexImageCursor(const IndexImage& image);
+  // The next key (valid until the image goes); false after the last.
+  bool Next(std::string_view& key, std::int32_t& dataRef);
+
+ private:
+  void Descend(std::int32_t page);
+  const IndexImage& image_;
+  struct Step {
+    std::int32_t page;
+    int item;  // items of the page passed so far
+  };
+  Step path_[MaxPathDepth + 1];
+  int depth_ = 0;
+};
+
 }  // namespace ZM_STORAGE_ABI

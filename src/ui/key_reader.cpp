@@ -70,6 +70,10 @@ int ReadKeyCode() {
     k.LastKeyTyped = true;
     int code = 0;
     for (;;) {
+      if (k.Leaving && k.Leaving()) {
+        k.LastKeyTyped = false;
+        return kKeyEsc;
+      }
       if (k.MousePresent) {
         code = MouseCode(in.ReadMouse());
         if (code) {

@@ -24,6 +24,10 @@ struct KeyReaderState {
   // Runs on every pass of the wait, at least once a second (the clock).
   std::function<void()> IdleHook;
   bool MouseVisible = false;
+  // True while the program is being ended from outside with work still open:
+  // every read then gives Esc at once, so each dialog closes the way Esc
+  // closes it.  It may end the program itself once nothing is open.
+  std::function<bool()> Leaving;
 };
 extern KeyReaderState g_keyReader;
 

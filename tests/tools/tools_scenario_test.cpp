@@ -346,7 +346,7 @@ TEST_F(ToolsTest, ASetOpenInAnotherProgramIsLeftAlone) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "Die Kartei \"IMP\" wird bereits von einem anderen Programm bearbeitet!\n");
     r = RunTool(kKartrest, {}, "IMP\n");
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
     std::string tail = Utf8(
         "FEHLER: Die Kartei \"IMP\" wird bereits von einem anderen Programm bearbeitet!\n"
         "        Programm wird abgebrochen\n\n"_cp);
@@ -416,7 +416,7 @@ TEST_F(RestoreTest, HealthySetKeepsEveryCardAndDropsFreeRecords) {
 
   EXPECT_TRUE(Bytes("GUT.BAK") == oldDat);
   EXPECT_EQ(Bytes("GUT.INF"), inf);
-  EXPECT_FALSE(fs::exists("GUT.TAG"));
+  EXPECT_TRUE(fs::exists("GUT.TAG"));  // the marks of kept cards stay
   std::string dat = Bytes("GUT.DAT");
   EXPECT_EQ(dat.size(), static_cast<std::size_t>(liveRecords_ + 1) * 328);
   EXPECT_EQ(dat.substr(0, 14), std::string("\xFF\xFF\xFF\xFF\0\0\0\0\0\0\0\0\x48\x01", 14));
@@ -436,20 +436,20 @@ TEST_F(RestoreTest, HealthySetKeepsEveryCardAndDropsFreeRecords) {
   EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.size() > 4 && f.substr(f.size() - 4) == ".BAK"; }), 1);
   EXPECT_EQ(ReadAll("GUT").size(), before.size());
 
-  // The rebuilt set opens as a whole, marks gone.
+  // The rebuilt set opens as a whole, with the marks of its cards.
   ResetStorageEngine();
   ASSERT_EQ(OpenCardSetFiles("GUT"), CardSetOpenResult::Opened);
   CountCards();
   CountMarks();
   EXPECT_EQ(CardCount, static_cast<std::int32_t>(before.size()));
-  EXPECT_EQ(MarkedCount, 0);
+  EXPECT_EQ(MarkedCount, 2);
   EXPECT_EQ(g_cards.Info.FormName, "ADRESSE");
   CloseCardSetFiles();
 }
 
 TEST_F(RestoreTest, MissingFileIsReported) {
   ToolResult r = RunTool(kKartrest, {}, "FEHLT\n");
-  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.exitCode, 1);
   std::string tail = Utf8(
       "FEHLER: Ausgewählte Datendatei konnte nicht gefunden werden!\n        Programm wird abgebrochen\n\n"_cp);
   ASSERT_GE(r.out.size(), tail.size());
@@ -496,10 +496,11 @@ TEST_F(RestoreTest, RecordTestAndFirstRecordWinsOnDuplicates) {
   ToolResult r = RunTool(kKartrest, {}, "ROH\n");
   EXPECT_EQ(r.exitCode, 0);
   std::string out = Bytes("ROH.DAT");
-  // Kept: both "Gut  1", "Gut  2" and the one starting with byte 31 and more.
-  ASSERT_EQ(out.size(), 5u * 328);
+  // Kept: the first "Gut  1", "Gut  2" and the one starting with byte 31 and
+  // more; the later "Gut  1" could never be read and stays in the .BAK only.
+  ASSERT_EQ(out.size(), 4u * 328);
   EXPECT_EQ(out.substr(328, 328), RawChunk("Gut  1", "\x06" "erste"));
-  EXPECT_EQ(out.substr(2 * 328, 328), RawChunk("Gut  1", "\x07" "zweite"));
+  EXPECT_EQ(out.substr(2 * 328, 328), RawChunk("Gut  2", "\x05" "mehr"));
   // The title index points at each card's chunk 1, the chunk-key index at
   // the first record of every key.
   {
@@ -512,7 +513,7 @@ TEST_F(RestoreTest, RecordTestAndFirstRecordWinsOnDuplicates) {
       KeyIndex* ix;
       std::string key;
       std::int32_t ref;
-    } cases[] = {{&titles, "Gut", 1}, {&titles, "\x1f!", 4}, {&chunks, "Gut  1", 1}, {&chunks, "Gut  2", 3}};
+    } cases[] = {{&titles, "Gut", 1}, {&titles, "\x1f!", 3}, {&chunks, "Gut  1", 1}, {&chunks, "Gut  2", 2}};
     for (auto& c : cases) {
       std::int32_t ref = -1;
       IndexFind(*c.ix, ref, c.key);

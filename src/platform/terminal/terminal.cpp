@@ -314,6 +314,7 @@ class TerminalInput final : public InputSource {
  public:
   bool Wait(int timeoutMs) override {
     if (Ready()) return true;
+    if (TerminationRequested()) return false;  // the program is ending: no waiting
     std::int64_t deadline = NowMs() + timeoutMs;
     for (;;) {
       std::int64_t left = deadline - NowMs();
@@ -329,6 +330,7 @@ class TerminalInput final : public InputSource {
         }
       }
       CheckTermination();
+      if (TerminationRequested()) return Ready();
       if (n < 0 && errno != EINTR) return Ready();
       if (n > 0 && (fds[1].revents & POLLIN)) {
         char buf[16];
@@ -438,10 +440,12 @@ class TerminalInput final : public InputSource {
 
   // The terminal went away: nobody can answer any more.  Ends the program
   // as a hang-up signal does (open files closed, settings kept), else halts.
-  [[noreturn]] void Hangup() {
+  // A handler that lets open work finish first returns; the reads that
+  // follow end that work.
+  void Hangup() {
     SimulateTerminationSignal();
     CheckTermination();
-    Halt(1);
+    if (!TerminationHandlerInstalled()) Halt(1);
   }
 
   KeyDecoder decoder_;

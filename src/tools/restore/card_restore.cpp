@@ -1,17 +1,13 @@
 #include "tools/restore/card_restore.h"
 
-#include <memory>
+#include "restore/set_rebuild.h"
+
 #include <string>
 
-#include "cards/chunk_record.h"
-#include "cards/card_store.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/file_io.h"
 #include "platform/file_names.h"
-#include "platform/runtime_error.h"
-#include "storage/key_index.h"
-#include "storage/record_file.h"
 #include "tools/common/card_file_lock.h"
 #include "tools/common/console_counter.h"
 
@@ -23,8 +19,6 @@ constexpr std::uint8_t kGrey = 7;
 constexpr std::uint8_t kGreyBlinking = 135;
 constexpr int kCounterColumn = 47;
 constexpr std::size_t kMaxInput = 255;
-constexpr int kReadError = 100;
-constexpr std::size_t kBlockRecords = 256;
 
 using platform::ConsoleWrite;
 using platform::ConsoleWriteLine;
@@ -93,139 +87,90 @@ void FinishCountedLine(std::string_view line) {
   ConsoleWriteLine(line);
 }
 
-// Copies the records that pass the test from the .BAK file into the new .DAT.
-void CopyRecords(const std::string& bakName, RecordFile& out, platform::FileLock& lock) {
-  platform::FileHandle bak;
-  if (int rc = platform::OpenFileForReading(bakName, bak); rc != 0) platform::RunTimeError(rc);
-  std::int64_t size = platform::FileSize(bak);
-  if (size < 0) platform::RunTimeError(kReadError);
-  const std::int64_t last = size / ChunkRecordLength - 1;
-  ConsoleWriteLine("ok"_cp);
+// The console lines of the restore's steps.
+class StepLines {
+ public:
+  restore::RestoreProgress Progress() {
+    restore::RestoreProgress p;
+    p.begin = [this](restore::RestoreStep s) { Begin(s); };
+    p.count = [this](restore::RestoreStep, std::int64_t remaining, bool last) { counter_.Show(remaining, last); };
+    p.end = [this](restore::RestoreStep s) { End(s); };
+    return p;
+  }
 
-  ConsoleWrite("        Anlegen der neuen Datendatei.........."_cp);
-  const std::string datName = bakName.substr(0, bakName.size() - 4) + ".DAT";
-  CreateRecordFile(out, datName, ChunkRecordLength);
-  if (!StoreOk) platform::RunTimeError(StoreError != 0 ? StoreError : 5);
-  LockCardDataFile(lock, datName);  // no kartei opens the set half rebuilt
-  ConsoleWriteLine("ok"_cp);
-
-  ConsoleWrite("        Eintragen der Datensätze.............."_cp);
-  platform::ConsoleSetColour(kGreyBlinking);
-  platform::ConsoleToColumn(kCounterColumn);
-  std::unique_ptr<unsigned char[]> block(new unsigned char[kBlockRecords * ChunkRecordLength]);
-  ConsoleCounter counter(kCounterColumn);
-  for (std::int64_t first = 0; first <= last; first += kBlockRecords) {
-    std::int64_t n = last - first + 1 < static_cast<std::int64_t>(kBlockRecords) ? last - first + 1
-                                                                                  : static_cast<std::int64_t>(kBlockRecords);
-    if (!platform::ReadAt(bak, first * ChunkRecordLength, block.get(), static_cast<std::size_t>(n) * ChunkRecordLength))
-      platform::RunTimeError(kReadError);
-    for (std::int64_t k = 0; k < n; ++k) {
-      const unsigned char* record = block.get() + k * ChunkRecordLength;
-      std::int64_t i = first + k;
-      if (LooksLikeChunkRecord(record)) {
-        std::int32_t kept = 0;
-        AddRecord(out, kept, record);  // the free chain is empty: kept = 1, 2, ...
-        counter.Show(last - i, i == last);
-      } else if (i == last) {
-        counter.Show(0, true);
-      }
+ private:
+  void Begin(restore::RestoreStep s) {
+    using restore::RestoreStep;
+    switch (s) {
+      case RestoreStep::Prepare: ConsoleWrite("Action: Vorbereitung der Restauration........."_cp); break;
+      case RestoreStep::CreateData: ConsoleWrite("        Anlegen der neuen Datendatei.........."_cp); break;
+      case RestoreStep::CopyRecords: Counted("        Eintragen der Datensätze.............."_cp); break;
+      case RestoreStep::DeleteOld: ConsoleWrite("        Löschen der defekten Dateien.........."_cp); break;
+      case RestoreStep::CreateIndexes: ConsoleWrite("        Neuanlage der Indexdateien............"_cp); break;
+      case RestoreStep::BuildIndexes: Counted("        Neuerstellung der Indexbezüge........."_cp); break;
+      case RestoreStep::Close: ConsoleWrite("        Schließen der Dateien................."_cp); break;
     }
   }
-  platform::CloseFile(bak);
-  FinishCountedLine("        Eintragen der Datensätze..............ok"_cp);
-  CloseRecordFile(out);
-}
-
-void RebuildIndexes(const std::string& base) {
-  RecordFile data;
-  KeyIndex chunks;
-  KeyIndex titles;
-  ConsoleWrite("        Neuanlage der Indexdateien............"_cp);
-  CreateKeyIndex(chunks, base + ".ZKX", ChunkKeyLength, false);
-  CreateKeyIndex(titles, base + ".CRP", TitleKeyLength, false);
-  ConsoleWriteLine("ok"_cp);
-
-  ConsoleWrite("        Neuerstellung der Indexbezüge........."_cp);
-  OpenRecordFile(data, base + ".DAT", ChunkRecordLength);
-  if (!StoreOk) platform::RunTimeError(StoreError);
-  platform::ConsoleSetColour(kGreyBlinking);
-  platform::ConsoleToColumn(kCounterColumn);
-  const std::int32_t n = data.RecordCount - 1;
-  ChunkRecord record;
-  std::string key;
-  ConsoleCounter counter(kCounterColumn);
-  for (std::int32_t i = 1; i <= n; ++i) {
-    ReadRecord(data, i, &record);
-    key.assign(record.KeyText());
-    IndexInsert(chunks, i, key);  // a key met before stays with the first record
-    if (key.size() >= 3 && key.compare(key.size() - 3, 3, "  1") == 0) {
-      key.resize(key.size() - 3);
-      IndexInsert(titles, i, key);
+  void End(restore::RestoreStep s) {
+    using restore::RestoreStep;
+    if (s == RestoreStep::CopyRecords) {
+      FinishCountedLine("        Eintragen der Datensätze..............ok"_cp);
+    } else if (s == RestoreStep::BuildIndexes) {
+      FinishCountedLine("        Neuerstellung der Indexbezüge.........ok"_cp);
+    } else {
+      ConsoleWriteLine("ok"_cp);
+      if (s == RestoreStep::Close) ConsoleWriteLine();
     }
-    counter.Show(n - i, i == n);
   }
-  FinishCountedLine("        Neuerstellung der Indexbezüge.........ok"_cp);
+  void Counted(std::string_view line) {
+    ConsoleWrite(line);
+    platform::ConsoleSetColour(kGreyBlinking);
+    platform::ConsoleToColumn(kCounterColumn);
+    counter_ = ConsoleCounter(kCounterColumn);
+  }
 
-  ConsoleWrite("        Schließen der Dateien................."_cp);
-  CloseRecordFile(data);
-  CloseKeyIndex(chunks);
-  CloseKeyIndex(titles);
-  ConsoleWriteLine("ok"_cp);
-  ConsoleWriteLine();
-}
+  ConsoleCounter counter_{kCounterColumn};
+};
 
 }  // namespace
 
-bool LooksLikeChunkRecord(const unsigned char* record) {
-  const unsigned length = record[0];
-  if (length == 0) return false;
-  const unsigned first = record[1];
-  if (first == 31) return length > 1;
-  return first > 31 && first < 255;
-}
-
-void RestoreCardFile(std::string_view input) {
+int RestoreCardFile(std::string_view input) {
   const std::string base = platform::UpperCaseName(platform::WithoutExtension(input));
-  const std::string datName = base + ".DAT";
-  const std::string bakName = base + ".BAK";
-  if (!platform::FileExists(datName)) {
-    Abort("FEHLER: Ausgewählte Datendatei konnte nicht gefunden werden!"_cp);
-    return;
+  platform::FileLock lock;
+  StepLines lines;
+  restore::RestoreResult r = restore::RestoreCardSet(base, lock, lines.Progress());
+  switch (r.outcome) {
+    case restore::RestoreOutcome::Missing:
+      Abort("FEHLER: Ausgewählte Datendatei konnte nicht gefunden werden!"_cp);
+      return 1;
+    case restore::RestoreOutcome::Locked:
+      Abort(std::string("FEHLER: "_cp) + CardFileInUseText(base));
+      return 1;
+    case restore::RestoreOutcome::NoSpace:
+      Abort("FEHLER: Sie haben zu wenig freien Plattenspeicher!"_cp);
+      return 1;
+    case restore::RestoreOutcome::Done:
+    case restore::RestoreOutcome::Unsound:
+      break;
   }
-  // The lock of the old data file goes with it to the .BAK name; the new one
-  // is locked as soon as it exists.
-  platform::FileLock oldLock, newLock;
-  if (!LockCardDataFile(oldLock, datName)) {
-    Abort(std::string("FEHLER: "_cp) + CardFileInUseText(base));
-    return;
-  }
-  if (platform::FreeDiskBytes() < platform::FileSizeOf(datName)) {
-    Abort("FEHLER: Sie haben zu wenig freien Plattenspeicher!"_cp);
-    return;
-  }
-
-  ConsoleWrite("Action: Vorbereitung der Restauration........."_cp);
-  if (!platform::DeleteIfExists(bakName)) platform::RunTimeError(5);
-  if (int rc = platform::RenameFile(datName, bakName); rc != 0) platform::RunTimeError(rc);
-  RecordFile out;
-  CopyRecords(bakName, out, newLock);
-
-  ConsoleWrite("        Löschen der defekten Dateien.........."_cp);
-  for (std::string_view ext : {".ZKX", ".CRP", ".TAG"})
-    if (!platform::DeleteIfExists(base + std::string(ext))) platform::RunTimeError(5);
-  ConsoleWriteLine("ok"_cp);
-
-  RebuildIndexes(base);
   ClosingText(base);
+  if (r.outcome == restore::RestoreOutcome::Unsound) {
+    ConsoleWriteLine("FEHLER: Die wiederhergestellte Kartei ist nicht fehlerfrei:"_cp);
+    ConsoleWriteLine(std::string("        ") + r.problem);
+    ConsoleWriteLine();
+    return 1;
+  }
+  return 0;
 }
 
-void RunRestoreDialogue() {
+int RunRestoreDialogue() {
   Introduction();
   ConsoleWrite("Bitte geben Sie den Namen der defekten Datei ein:"_cp);
   std::string input;
   if (!platform::ConsoleReadLine(input)) input.clear();
   if (input.size() > kMaxInput) input.resize(kMaxInput);
   ConsoleWriteLine();
-  RestoreCardFile(input);
+  const int status = RestoreCardFile(input);
   platform::ConsoleResetColour();
+  return status;
 }

@@ -5,6 +5,5 @@
 
 int main() {
   StartStorageEngine();
-  RunRestoreDialogue();
-  platform::Halt(0);
+  platform::Halt(RunRestoreDialogue());
 }

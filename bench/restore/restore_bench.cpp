@@ -1,0 +1,138 @@
+// The check of a card file set (as kartei runs it after an unclean end, and
+// the quick one at every start) and the rebuild of kartrest, against SQLite's
+// integrity_check, quick_check and VACUUM of a table of the same cards.
+//
+//   restore_bench [--cards=N] [Google Benchmark options]
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "platform/text_file.h"
+#include "restore/set_check.h"
+#include "restore/set_rebuild.h"
+#include "storage/engine.h"
+#include "tools/common/interchange.h"
+#include "tools/import/card_import.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int g_cards_total = 100000;
+const char* const kBase = "BENCH";
+
+const char* const kWords[] = {"karte", "adresse", "strasse", "telefon", "notiz", "termin", "kunde",
+                              "rechnung", "projekt", "bericht", "buch", "seite", "name", "ort"};
+
+// The cards: random titles, 3-15 lines of words; kartimp makes the set and
+// the same cards go into SQLite.
+void MakeBoth() {
+  std::mt19937 rng(42);
+  platform::TextFileWriter out;
+  if (out.Create(std::string(kBase) + ".$$$") != 0) std::abort();
+  sqlite3* db = nullptr;
+  sqlite3_open("bench.sqlite", &db);
+  sqlite3_exec(db, "CREATE TABLE cards(title TEXT PRIMARY KEY, content TEXT); BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO cards VALUES(?, ?)", -1, &insert, nullptr);
+  std::string lines[15], content;
+  std::string_view views[15];
+  char title[64];
+  for (int i = 0; i < g_cards_total; ++i) {
+    std::snprintf(title, sizeof title, "Karte %08u %d", static_cast<unsigned>(rng()), i);
+    const int used = 3 + static_cast<int>(rng() % 13);
+    content.clear();
+    for (int l = 0; l < 15; ++l) {
+      lines[l].clear();
+      while (l < used && lines[l].size() < 50) {
+        lines[l] += kWords[rng() % std::size(kWords)];
+        lines[l] += ' ';
+      }
+      views[l] = lines[l];
+      content += lines[l] + "\n";
+    }
+    if (WriteInterchangeCard(out, title, "", views) != 0) std::abort();
+    sqlite3_bind_text(insert, 1, title, -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 2, content.data(), static_cast<int>(content.size()), SQLITE_STATIC);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  if (out.Close() != 0) std::abort();
+  if (ImportInterchangeFile(kBase, false) != g_cards_total) std::abort();
+}
+
+void Check(benchmark::State& state, restore::CheckDepth depth) {
+  restore::SetCheckResult r;
+  for (auto _ : state) {
+    r = restore::CheckCardSet(kBase, depth);
+    if (!r.sound) state.SkipWithError(r.problem.c_str());
+  }
+  state.counters["cards"] = static_cast<double>(r.cards);
+}
+void ZmFullCheck(benchmark::State& state) { Check(state, restore::CheckDepth::Full); }
+void ZmQuickCheck(benchmark::State& state) { Check(state, restore::CheckDepth::Quick); }
+
+void Sql(benchmark::State& state, const char* sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open("bench.sqlite", &db);
+  for (auto _ : state)
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError(sql);
+  sqlite3_close(db);
+}
+void SqlIntegrityCheck(benchmark::State& state) { Sql(state, "PRAGMA integrity_check"); }
+void SqlQuickCheck(benchmark::State& state) { Sql(state, "PRAGMA quick_check"); }
+void SqlVacuum(benchmark::State& state) { Sql(state, "VACUUM"); }
+
+void ZmRestore(benchmark::State& state) {
+  restore::RestoreResult r;
+  for (auto _ : state) {
+    ResetStorageEngine();
+    platform::FileLock lock;
+    r = restore::RestoreCardSet(kBase, lock);
+    if (r.outcome != restore::RestoreOutcome::Done || r.cards != g_cards_total) state.SkipWithError("restore");
+  }
+  state.counters["cards"] = static_cast<double>(r.cards);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--cards=", 8) == 0) {
+      g_cards_total = std::atoi(argv[i] + 8);
+      for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
+      --argc;
+      --i;
+    }
+  }
+  char tmpl[] = "/tmp/zm_restore_bench_XXXXXX";
+  fs::path dir = ::mkdtemp(tmpl);
+  fs::path old = fs::current_path();
+  fs::current_path(dir);
+  StartStorageEngine();
+  MakeBoth();
+
+  benchmark::RegisterBenchmark("1_FullCheck/CardSet", ZmFullCheck)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("1_FullCheck/SQLite_integrity_check", SqlIntegrityCheck)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("2_QuickCheck/CardSet", ZmQuickCheck)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("2_QuickCheck/SQLite_quick_check", SqlQuickCheck)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("3_Rebuild/kartrest", ZmRestore)->Unit(benchmark::kMillisecond)->Iterations(1);
+  benchmark::RegisterBenchmark("3_Rebuild/SQLite_VACUUM", SqlVacuum)->Unit(benchmark::kMillisecond)->Iterations(1);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  fs::current_path(old);
+  fs::remove_all(dir);
+  return 0;
+}

@@ -1,0 +1,181 @@
+#include "browse/set_repair.h"
+
+#include "browse/work_card_file.h"
+#include "cards/card_file_set.h"
+#include "cards/card_state.h"
+#include "cards/card_store.h"
+#include "cards/marks.h"
+#include "cards/set_marker.h"
+#include "frame/disk_space.h"
+#include "frame/footer.h"
+#include "platform/cp437.h"
+#include "restore/set_check.h"
+#include "restore/set_rebuild.h"
+#include "storage/engine.h"
+#include "ui/dialogs.h"
+#include "ui/field_exit_code.h"
+#include "ui/prompt_dialogs.h"
+
+namespace browse {
+namespace {
+
+constexpr std::size_t kLineWidth = 64;
+constexpr std::int64_t kFooterEvery = 1024;
+
+struct RepairState {
+  SetMarker left;  // the marker found at open, with the card in flight
+  bool cardLeft = false;
+  std::string exitNote;
+};
+RepairState g_repair;
+
+std::string Quoted(std::string_view base) { return "\"" + std::string(base) + "\""; }
+
+std::string Text(std::initializer_list<std::string_view> parts) {
+  std::string t;
+  for (std::string_view p : parts) t += p;
+  return t;
+}
+
+void AddLines(std::vector<std::string>& lines, std::string_view text) {
+  for (std::string& l : WrapText(text, kLineWidth)) lines.push_back(std::move(l));
+}
+
+// The explanation in the message window, then the question.
+bool UserWantsRepair(const std::vector<std::string>& lines) {
+  for (std::size_t i = 0; i < lines.size() && i < static_cast<std::size_t>(ui::MessageWindow::kLines); ++i)
+    ui::OkBox.SetLine(static_cast<int>(i), lines[i].empty() ? " " : lines[i]);
+  ui::OkBox.ShowOk("");
+  const int answer = ui::AskChoice("Kartei jetzt reparieren ?"_cp);
+  return answer == ui::ChoiceWindow::kYes && ui::FieldExitCode != ui::kExitEsc;
+}
+
+std::string_view StepText(restore::RestoreStep s) {
+  switch (s) {
+    case restore::RestoreStep::Prepare: return "Reparatur: Vorbereitung..."_cp;
+    case restore::RestoreStep::CreateData: return "Reparatur: Anlegen der neuen Datendatei..."_cp;
+    case restore::RestoreStep::CopyRecords: return "Reparatur: Eintragen der Datensätze..."_cp;
+    case restore::RestoreStep::DeleteOld: return "Reparatur: Übernahme der Markierungen..."_cp;
+    case restore::RestoreStep::CreateIndexes: return "Reparatur: Neuanlage der Indexdateien..."_cp;
+    case restore::RestoreStep::BuildIndexes: return "Reparatur: Neuerstellung der Indexbezüge..."_cp;
+    case restore::RestoreStep::Close: return "Reparatur: Schließen der Dateien..."_cp;
+  }
+  return {};
+}
+
+RepairVerdict Repair(std::string_view base) {
+  restore::RestoreProgress progress;
+  progress.begin = [](restore::RestoreStep s) { shell::ShowFooter(StepText(s), false); };
+  progress.count = [](restore::RestoreStep s, std::int64_t remaining, bool last) {
+    if (last || remaining % kFooterEvery == 0)
+      shell::ShowFooter(Text({StepText(s), "  ", std::to_string(remaining)}), false);
+  };
+  restore::RestoreResult r = restore::RestoreCardSet(base, g_workFile.lock, progress);
+  g_repair.cardLeft = false;  // the restore stored it
+  if (r.outcome == restore::RestoreOutcome::Done) {
+    std::vector<std::string> lines;
+    AddLines(lines, Text({"Die Kartei ", Quoted(base), " wurde wiederhergestellt: ", std::to_string(r.cards), " Karten."}));
+    AddLines(lines, Text({"Die alte Datendatei bleibt als ", base, ".BAK erhalten."}));
+    for (std::size_t i = 0; i < lines.size(); ++i) ui::OkBox.SetLine(static_cast<int>(i), lines[i]);
+    ui::OkBox.ShowOk("");
+    return RepairVerdict::Open;
+  }
+  std::vector<std::string> lines;
+  AddLines(lines, Text({"Die Kartei ", Quoted(base), " konnte nicht repariert werden."}));
+  if (!r.problem.empty()) AddLines(lines, r.problem);
+  for (std::size_t i = 0; i < lines.size(); ++i) ui::OkBox.SetLine(static_cast<int>(i), lines[i]);
+  ui::OkBox.ShowOk("");
+  g_repair.exitNote = Text({"Die Kartei ", Quoted(base), " konnte nicht repariert werden; bitte KARTREST verwenden."});
+  return RepairVerdict::Failed;
+}
+
+}  // namespace
+
+std::vector<std::string> WrapText(std::string_view text, std::size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view word = text.substr(at, end - at);
+    at = end + 1;
+    while (word.size() > width) {  // a word longer than a line is split
+      if (!line.empty()) lines.push_back(std::move(line)), line.clear();
+      lines.emplace_back(word.substr(0, width));
+      word.remove_prefix(width);
+    }
+    if (!line.empty() && line.size() + 1 + word.size() > width) lines.push_back(std::move(line)), line.clear();
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+RepairVerdict CheckBeforeOpening(std::string_view base) {
+  g_repair = RepairState{};
+  if (CardSetFilesState(base) != CardSetFiles::Complete) return RepairVerdict::Open;
+  const bool unclean = SetMarkerPresent(base);
+  SetMarker marker;
+  const bool readable = ReadSetMarker(base, marker);
+  if (unclean) shell::ShowFooter("Prüfen der Kartei..."_cp, false);
+  restore::SetCheckResult check =
+      restore::CheckCardSet(base, unclean ? restore::CheckDepth::Full : restore::CheckDepth::Quick);
+  const bool restoreCut = readable && marker.Owner == 'R';
+  if (check.sound && !restoreCut) {
+    g_repair.left = marker;
+    g_repair.cardLeft = readable && marker.CardInFlight && !marker.Pending.Title.empty();
+    return RepairVerdict::Open;
+  }
+
+  std::vector<std::string> lines;
+  if (restoreCut) {
+    AddLines(lines, Text({"Die Wiederherstellung der Kartei ", Quoted(base), " wurde unterbrochen."}));
+  } else if (unclean) {
+    AddLines(lines, Text({"Die Kartei ", Quoted(base),
+                          " wurde beim letzten Mal nicht ordnungsgemäß geschlossen (Programmabbruch, Absturz oder "
+                          "Stromausfall). Die Prüfung hat einen Fehler gefunden:"_cp}));
+  } else {
+    AddLines(lines, Text({"Die Kartei ", Quoted(base), " ist beschädigt:"_cp}));
+  }
+  if (!check.sound) AddLines(lines, check.problem);
+  lines.emplace_back();
+  AddLines(lines, Text({"Sie kann jetzt aus ihrer Datendatei wiederhergestellt werden; die alte Datendatei bleibt als ",
+                        base, ".BAK erhalten."}));
+  if (!UserWantsRepair(lines)) {
+    g_repair.exitNote = Text({"Die Kartei ", Quoted(base),
+                              " wurde nicht geöffnet und nicht verändert. Beim nächsten Start wird die Reparatur "
+                              "wieder angeboten; KARTREST repariert sie auch."_cp});
+    return RepairVerdict::Declined;
+  }
+  return Repair(base);
+}
+
+void StoreCardLeftInFlight() {
+  if (!g_repair.cardLeft) return;
+  g_repair.cardLeft = false;
+  SetMarker& m = g_repair.left;
+  const std::string& title = m.Pending.Title;
+  // Without room for it the card stays noted for the next start.
+  if (!shell::EnoughDiskSpace(14)) {
+    NoteCardInFlight(m.Pending, m.DroppedTitle, m.Marked, true);
+    KeepCardInFlight();
+    return;
+  }
+  if (!m.DroppedTitle.empty() && m.DroppedTitle != title) {
+    UnmarkTitle(m.DroppedTitle);
+    DeleteCard(g_cards.Store, m.DroppedTitle, false);
+  }
+  ReplaceCard(g_cards.Store, m.Pending, title);
+  if (m.Marked)
+    MarkTitle(title);
+  else
+    UnmarkTitle(title);
+  StoreOk = true;
+  CommitCardFileSet(true);
+}
+
+const std::string& RepairExitNote() { return g_repair.exitNote; }
+
+}  // namespace browse

@@ -1,0 +1,34 @@
+// What kartei does with a set before it opens it: the check (thorough when
+// the marker says the last program ended inside its work, quick otherwise),
+// the offer to repair what the check finds, and the card that was being
+// stored when the last program ended.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace browse {
+
+enum class RepairVerdict {
+  Open,      // sound, or repaired: open it
+  Declined,  // damaged and the user said no: nothing was changed
+  Failed,    // the repair did not leave a sound set
+};
+
+// Checks the set of the base name (when all its store files exist) and
+// offers the repair when it is damaged or a restore of it was cut short.
+// The lock of the set is held.
+RepairVerdict CheckBeforeOpening(std::string_view base);
+
+// After the set is open: stores the card the last program was storing when
+// it ended (noted in the marker), as it would have been stored.
+void StoreCardLeftInFlight();
+
+// A line for the console after the screen is given back ("" when none).
+const std::string& RepairExitNote();
+
+// A text cut into lines of at most width characters at blanks.
+std::vector<std::string> WrapText(std::string_view text, std::size_t width);
+
+}  // namespace browse

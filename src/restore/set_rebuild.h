@@ -1,0 +1,64 @@
+// The rebuild of a card file set from its data file, shared by kartrest and
+// by kartei's repair at start.
+//
+// Every record of B.DAT that passes the record test (LooksLikeChunkRecord)
+// and belongs to a card - its key is a title's chunk 1, or follows the same
+// title's previous chunk - goes into a new data file in its old order, the
+// first of several records with one key winning; the chunk-key and title
+// indexes are built from them, and the marks of the old .TAG whose cards are
+// kept are carried over.
+//
+// The run never puts the user's data at risk, whenever it is killed or fails:
+// - the new files are written under temporary names (B.DA$, B.ZK$, B.CR$,
+//   B.TG$), committed, and only then put in place by renames, so B.DAT is at
+//   every moment either the old file or the complete new one;
+// - before anything is replaced the old data file gets the second name B.BAK;
+//   the marker beside the set (set_marker.h) records that, and a run that
+//   finds the marker of an unfinished run keeps that run's B.BAK (it holds
+//   the data as they were before the first run) instead of deleting it;
+// - the set stays locked from start to end, the new data file included.
+// A run that leaves a sound set removes the marker.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/file_lock.h"
+
+namespace restore {
+
+enum class RestoreStep { Prepare, CreateData, CopyRecords, DeleteOld, CreateIndexes, BuildIndexes, Close };
+
+struct RestoreProgress {
+  std::function<void(RestoreStep)> begin;
+  // The counted steps: records still to go; last is true once at the end.
+  std::function<void(RestoreStep, std::int64_t remaining, bool last)> count;
+  std::function<void(RestoreStep)> end;
+};
+
+enum class RestoreOutcome { Done, Missing, Locked, NoSpace, Unsound };
+
+struct RestoreResult {
+  RestoreOutcome outcome = RestoreOutcome::Done;
+  std::int64_t cards = 0;
+  std::int64_t recordsKept = 0;
+  std::int64_t recordsDropped = 0;  // passed the record test but belong to no card
+  std::int64_t marksKept = 0;
+  bool earlierBackupKept = false;   // B.BAK of an unfinished earlier run kept
+  bool pendingCardStored = false;   // the card kartei was storing, completed
+  std::string problem;              // Unsound: what the check of the result found
+};
+
+// base: the set's base name as the files are named (upper case).  lock: a
+// lock the caller may already hold on B.DAT (kartei); afterwards it holds the
+// lock of the new B.DAT.  Storage errors stop the program as everywhere; the
+// data are safe then as after a kill, and a new run completes the restore.
+RestoreResult RestoreCardSet(std::string_view base, platform::FileLock& lock, const RestoreProgress& progress = {});
+
+// The record test: the length-prefixed text at offset 0 is greater than the
+// text of byte 31 alone and less than the text of byte 255 alone.
+bool LooksLikeChunkRecord(const unsigned char* record);
+
+}  // namespace restore

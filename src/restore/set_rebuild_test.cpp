@@ -1,0 +1,212 @@
+#include "restore/set_rebuild.h"
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "cards/card_file_set.h"
+#include "cards/card_store.h"
+#include "cards/card_test_support.h"
+#include "cards/marks.h"
+#include "cards/set_marker.h"
+#include "platform/halt.h"
+#include "platform/runtime_error.h"
+#include "restore/set_check.h"
+
+namespace {
+
+struct Halted {};
+
+class RebuildTest : public CardTest {
+ protected:
+  void SetUp() override {
+    CardTest::SetUp();
+    platform::SetHaltHandler([](int) { throw Halted{}; });
+    platform::SetRunTimeErrorPresenter([](std::string_view) {});
+    SetStoreFatalWindow([](std::uint16_t) {});
+  }
+  void TearDown() override {
+    platform::FileFaults::Clear();
+    platform::SetHaltHandler(nullptr);
+    platform::SetRunTimeErrorPresenter(nullptr);
+    SetStoreFatalWindow(nullptr);
+    CardTest::TearDown();
+  }
+
+  // Cards of one to several chunks, deleted cards, two marks.
+  void MakeSet() {
+    ASSERT_EQ(OpenCardSetFiles("S"), CardSetOpenResult::Created);
+    for (int i = 0; i < 30; ++i) {
+      Card c;
+      c.Title = "Karte " + std::to_string(i);
+      for (int l = 1; l <= (i % 5) * 7 + 1; ++l) c.Lines[static_cast<std::size_t>(l)] = "Zeile " + std::to_string(l) + std::string(50, 'x');
+      WriteCard(g_cards.Store, c, c.Title, false);
+    }
+    for (int i = 0; i < 30; i += 6) DeleteCard(g_cards.Store, "Karte " + std::to_string(i), false);
+    MarkTitle("Karte 1");
+    MarkTitle("Karte 2");
+    CloseCardSetFiles();
+    ResetCardState();
+  }
+
+  // Every card of the set, title -> lines, read through the card store.
+  static std::map<std::string, std::string> Cards(const std::string& base) {
+    std::map<std::string, std::string> out;
+    CardStore store;
+    OpenCardStore(store, base + ".DAT", base + ".ZKX");
+    if (!StoreOk) return out;
+    Card c;
+    std::string found;
+    for (ReadNextCard(store, c, found); StoreOk; ReadNextCard(store, c, found)) {
+      std::string text;
+      for (int i = 1; i <= CardLineCount; ++i) text += c.Lines[static_cast<std::size_t>(i)] + "|";
+      out[c.Title] = text;
+    }
+    CloseCardStore(store);
+    return out;
+  }
+
+  // The files of the scratch directory, to put back as they were.
+  static std::map<std::string, std::string> Snapshot() {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator("."))
+      files[e.path().filename().string()] = FileBytes(e.path().filename().string());
+    return files;
+  }
+  static void PutBack(const std::map<std::string, std::string>& files) {
+    for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove(e.path());
+    for (const auto& [name, bytes] : files) PutBytes(name, bytes);
+  }
+
+  restore::RestoreResult Restore() {
+    platform::FileLock lock;
+    return restore::RestoreCardSet("S", lock);
+  }
+
+  // One run stopped by the n-th failing operation of the kind; false when
+  // the run got through without meeting it.
+  bool InterruptedRun(platform::FileOp op, int n) {
+    ResetStorageEngine();
+    platform::FileFaults::Clear();
+    platform::FileFaults::Fail(op, n, 28);
+    bool halted = false;
+    try {
+      Restore();
+    } catch (const Halted&) {
+      halted = true;
+    }
+    platform::FileFaults::Clear();
+    ResetStorageEngine();
+    return halted;
+  }
+};
+
+TEST_F(RebuildTest, AHealthySetKeepsItsCardsAndMarksAndLosesItsFreeRecords) {
+  MakeSet();
+  const auto before = Cards("S");
+  const std::string oldDat = FileBytes("S.DAT");
+  restore::RestoreResult r = Restore();
+  EXPECT_EQ(r.outcome, restore::RestoreOutcome::Done) << r.problem;
+  EXPECT_EQ(Cards("S"), before);
+  EXPECT_EQ(r.cards, 25);
+  EXPECT_EQ(r.marksKept, 2);
+  EXPECT_TRUE(FileBytes("S.BAK") == oldDat);
+  EXPECT_FALSE(SetMarkerPresent("S"));
+  for (const char* temp : {"S.DA$", "S.ZK$", "S.CR$", "S.TG$"}) EXPECT_FALSE(std::filesystem::exists(temp)) << temp;
+  restore::SetCheckResult check = restore::CheckCardSet("S");
+  EXPECT_TRUE(check.sound) << check.problem;
+  EXPECT_EQ(check.freeRecords, 0);
+  EXPECT_EQ(check.marks, 2);
+}
+
+TEST_F(RebuildTest, ARunStoppedAnywhereLosesNothingAndTheNextRunCompletesIt) {
+  MakeSet();
+  const auto before = Cards("S");
+  const std::string original = FileBytes("S.DAT");
+  const auto snapshot = Snapshot();
+  int stops = 0;
+  for (platform::FileOp op : {platform::FileOp::Write, platform::FileOp::Open, platform::FileOp::Commit}) {
+    // How many operations of the kind a whole run does.
+    platform::FileFaults::Clear();
+    Restore();
+    const int total = platform::FileFaults::Done(op);
+    for (int n = 1; n <= total; ++n) {
+      SCOPED_TRACE(testing::Message() << "operation " << static_cast<int>(op) << " #" << n << " of " << total);
+      PutBack(snapshot);  // every try starts from the same set
+      if (!InterruptedRun(op, n)) continue;  // a failure the run can go round
+      ++stops;
+      // The data as they were are complete under one of the two names.
+      EXPECT_TRUE(FileBytes("S.DAT") == original || FileBytes("S.BAK") == original);
+      restore::RestoreResult again = Restore();
+      ASSERT_EQ(again.outcome, restore::RestoreOutcome::Done) << again.problem;
+      ASSERT_TRUE(Cards("S") == before);
+      EXPECT_TRUE(FileBytes("S.BAK") == original);
+    }
+  }
+  EXPECT_GT(stops, 50);
+}
+
+TEST_F(RebuildTest, TheBackupOfAnUnfinishedRunIsNeverReplaced) {
+  MakeSet();
+  const std::string original = FileBytes("S.DAT");
+  const auto snapshot = Snapshot();
+  // A run stopped after the backup name was given ...
+  int n = 1;
+  for (;; ++n) {
+    PutBack(snapshot);
+    SetMarker m;
+    if (InterruptedRun(platform::FileOp::Write, n) && ReadSetMarker("S", m) && m.RestorePhase == 2) break;
+    ASSERT_LT(n, 500);
+  }
+  // ... and the runs after it, stopped anywhere, keep that .BAK.
+  int stops = 0;
+  for (int k = 1; k < 200; k += 7) {
+    const bool stopped = InterruptedRun(platform::FileOp::Write, k);
+    EXPECT_TRUE(FileBytes("S.BAK") == original) << "stop at " << k;
+    if (!stopped) break;  // this run finished the restore
+    ++stops;
+  }
+  EXPECT_GT(stops, 3);
+  EXPECT_FALSE(SetMarkerPresent("S"));
+  // Finished: a later run starts afresh, as a first one.
+  EXPECT_FALSE(Restore().earlierBackupKept);
+}
+
+TEST_F(RebuildTest, TheCardKarteiWasStoringIsStored) {
+  MakeSet();
+  SetMarker m;
+  m.CardInFlight = true;
+  m.Marked = true;
+  m.Pending.Title = "Neuer Titel";
+  m.Pending.Lines[1] = "neuer Text";
+  m.DroppedTitle = "Karte 1";
+  ASSERT_TRUE(WriteSetMarker("S", m));
+  restore::RestoreResult r = Restore();
+  EXPECT_TRUE(r.pendingCardStored);
+  const auto cards = Cards("S");
+  EXPECT_EQ(cards.count("Karte 1"), 0u);
+  ASSERT_EQ(cards.count("Neuer Titel"), 1u);
+  EXPECT_EQ(cards.at("Neuer Titel").substr(0, 10), "neuer Text");
+  EXPECT_FALSE(SetMarkerPresent("S"));
+  EXPECT_EQ(restore::CheckCardSet("S").marks, 2);  // the mark moved with the card
+}
+
+TEST_F(RebuildTest, AMissingOrLockedSetIsLeftAlone) {
+  EXPECT_EQ(Restore().outcome, restore::RestoreOutcome::Missing);
+  MakeSet();
+  const std::string dat = FileBytes("S.DAT");
+  platform::FileLock other;
+  ASSERT_EQ(other.Acquire("S.DAT"), platform::LockResult::Locked);
+  EXPECT_EQ(Restore().outcome, restore::RestoreOutcome::Locked);
+  EXPECT_TRUE(FileBytes("S.DAT") == dat);
+  EXPECT_FALSE(std::filesystem::exists("S.BAK"));
+}
+
+TEST_F(RebuildTest, AnInfOfTheWrongSizeIsMended) {
+  MakeSet();
+  PutBytes("S.INF", "");
+  Restore();
+  EXPECT_EQ(FileBytes("S.INF").size(), 81u);
+}
+
+}  // namespace
