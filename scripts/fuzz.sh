@@ -19,7 +19,7 @@ cd "$(dirname "$0")/.."
 all_targets=(index_fuzz card_fuzz set_fuzz import_fuzz restore_fuzz export_fuzz)
 
 usage() {
-  echo "usage: scripts/fuzz.sh SECONDS [TARGET...] | scripts/fuzz.sh seeds" >&2
+  echo "usage: scripts/fuzz.sh SECONDS [TARGET...] | seeds | report RUN_DIR" >&2
   exit 2
 }
 [[ $# -ge 1 ]] || usage
