@@ -15,6 +15,6 @@ echo "== tests (normal build)"
 ctest --test-dir build --output-on-failure -j "$jobs"
 echo "== tests (AddressSanitizer + UBSan build)"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
-echo "== idle key reader (10 s without input)"
-tests/terminal/idle_cpu.sh build/tests/terminal/terminal_probe 10
+echo "== idle key reader and idle kartei with the clock on (10 s each without input)"
+tests/terminal/idle_cpu.sh build/tests/terminal/terminal_probe 10 build/src/app/kartei build/src/tools/kartimp
 echo "all tests passed"

@@ -41,10 +41,15 @@ void ReadCardFileInfo(std::string_view name, CardFileInfo& info) {
 void WriteCardFileInfo(std::string_view name, const CardFileInfo& info) {
   // Written beside it and put in its place at once, so a crash while
   // writing never leaves a short .INF that would stop every later start.
+  // The temporary file is created anew: a file left by a stopped run is
+  // removed first, and anything else of its name (a symbolic link) makes
+  // the creation fail rather than be written through.
   std::string temp(name);
   temp.back() = '$';
+  if (platform::KindOfFile(temp) == platform::FileKind::Regular && !platform::IsSymbolicLink(temp))
+    platform::DeleteFile(temp);
   platform::FileHandle f;
-  if (int rc = platform::CreateFile(temp, f); rc != 0) platform::RunTimeError(rc);
+  if (int rc = platform::CreateNewFile(temp, f); rc != 0) platform::RunTimeError(rc);
   unsigned char record[CardFileInfoSize];
   PackCardFileInfo(info, record);
   bool ok = platform::WriteAt(f, 0, record, sizeof record) && platform::CommitFile(f) == 0;

@@ -17,9 +17,9 @@ std::function<std::int64_t()>& Source() {
 
 void SetFreeDiskBytesSource(std::function<std::int64_t()> source) { Source() = std::move(source); }
 
-bool EnoughDiskSpace(std::uint16_t kilobytes) {
+bool EnoughDiskSpace(std::int64_t kilobytes) {
   std::int64_t free = Source() ? Source()() : platform::FreeDiskBytes();
-  if (free >= static_cast<std::int64_t>(kilobytes) * 1024) return true;
+  if (free >= kilobytes * 1024) return true;
   if (free < 0) free = 0;
   ui::MsgBox.SetLine(0, "W A R N U N G !");
   ui::MsgBox.SetLine(1, std::string("Auf Ihrem Datenträger sind nur noch "_cp) + std::to_string(free) + " Bytes frei!");

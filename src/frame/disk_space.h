@@ -10,7 +10,7 @@ namespace shell {
 // True when the current drive has at least kilobytes * 1024 bytes free.
 // Otherwise shows the five-line warning, waits for a key and answers false;
 // the caller then leaves its command without changing anything.
-bool EnoughDiskSpace(std::uint16_t kilobytes);
+bool EnoughDiskSpace(std::int64_t kilobytes);
 
 // Where the free bytes come from (tests install a fixed amount; empty means
 // the file system of the current directory).

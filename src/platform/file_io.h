@@ -23,15 +23,24 @@ struct FileHandle {
   bool IsOpen() const { return fd >= 0; }
 };
 
-// Create (or truncate) a file for reading and writing.
+// Create (or truncate) a file for reading and writing.  A name this process
+// made with CreateNewFile is opened without following a link (code 5 when a
+// link has taken its place).
 int CreateFile(std::string_view name, FileHandle& f);
 // Open an existing file for reading and writing.
 int OpenFile(std::string_view name, FileHandle& f);
-// Open an existing file for reading only.
+// Creates a file that does not exist yet, for reading and writing.  Fails
+// (code 5) when anything of that name is there, a symbolic link included, so
+// a planted link is never followed.
+int CreateNewFile(std::string_view name, FileHandle& f);
+// Open an existing file for reading only.  The open never waits (a FIFO does
+// not block it).
 int OpenFileForReading(std::string_view name, FileHandle& f);
 // Whole transfers at a byte offset: true only when all n bytes moved.
 bool ReadAt(const FileHandle& f, std::int64_t offset, void* buffer, std::size_t n);
 bool WriteAt(const FileHandle& f, std::int64_t offset, const void* buffer, std::size_t n);
+// Cuts (or extends) the open file to size bytes.
+int SetFileSize(const FileHandle& f, std::int64_t size);
 // Size in bytes of an open file, -1 on failure.
 std::int64_t FileSize(const FileHandle& f);
 int CloseFile(FileHandle& f);
@@ -50,8 +59,26 @@ int LinkFile(std::string_view from, std::string_view to);
 // Commits the directory holding the named file, so renames and new names in
 // it survive a power loss.
 int CommitDirectoryOf(std::string_view name);
-// True when the name is not empty and the file can be opened.
+// True when the name is not empty and the file can be opened (never waits:
+// a FIFO is opened without blocking).
 bool FileExists(std::string_view name);
+// True when anything has that name, a dangling symbolic link included.
+bool NameTaken(std::string_view name);
+bool IsSymbolicLink(std::string_view name);
+
+enum class FileKind { Missing, Regular, Directory, Other };
+// What the name is, a symbolic link counting as what it points to (Other: a
+// FIFO, device or socket).  The file is not opened.
+FileKind KindOfFile(std::string_view name);
+// True when the open file is the regular file that the name gives now (no
+// symbolic link and no other file has taken its place).
+bool IsFileNamed(const FileHandle& f, std::string_view name);
+// Whether the current process may read / write the named file (false when it
+// is missing).
+bool CanRead(std::string_view name);
+bool CanWrite(std::string_view name);
+// Whether a new file can be created in the directory (the current one for "").
+bool DirectoryWritable(std::string_view directory);
 // Size in bytes of a named file, 0 when it is missing.
 std::int64_t FileSizeOf(std::string_view name);
 // Free bytes of the file system holding the current directory.
@@ -81,9 +108,10 @@ std::string OsPath(std::string_view name);
 int DosErrorCode(int err);
 
 // Fault injection for tests: the n-th operation of a kind (counted from the
-// moment the fault is armed, first = 1) fails.  Reads and writes then move no
+// moment the fault is armed, first = 1) fails.  Rename counts RenameFile and
+// ReplaceFile.  Reads and writes then move no
 // bytes; with ShortWrite the write moves part of the buffer, as on a full disk.
-enum class FileOp { Open, Read, Write, Close, Commit, Count };
+enum class FileOp { Open, Read, Write, Close, Commit, Rename, Count };
 struct FileFaults {
   static void Fail(FileOp op, int nth, int error = 5);
   static void ShortWrite(int nth);

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/halt.h"
 #include "platform/key_decoder.h"
+#include "platform/speaker.h"
 
 namespace platform {
 namespace {
@@ -145,6 +146,7 @@ KeyStroke ScriptedInput::ReadKey() {
   if (!Settle()) return {};
   KeyStroke k = items_.front().key;
   items_.pop_front();
+  KeyPressClick();  // a scripted key is pressed when it is read
   return k;
 }
 

@@ -13,10 +13,12 @@ namespace platform {
 namespace {
 
 constexpr long kPitClock = 1193180;
+constexpr int kClickHz = 5000, kClickMs = 1;
 
 struct SpeakerState {
   bool probed = false;
   int consoleFd = -1;  // a console that accepts KIOCSOUND
+  bool click = false;
   SpeakerHooks hooks;
 };
 SpeakerState& State() {
@@ -65,6 +67,19 @@ void SpeakerOff() {
     return;
   }
   if (int fd = ConsoleFd(); fd >= 0) ::ioctl(fd, KIOCSOUND, 0);
+}
+
+bool SetKeyClick(bool on) {
+  State().click = on && SpeakerHasTones();
+  return State().click;
+}
+
+bool KeyClickActive() { return State().click; }
+
+void KeyPressClick() {
+  if (!State().click) return;
+  Tone(kClickHz, kClickMs);
+  SpeakerOff();
 }
 
 void Bell() {

@@ -15,6 +15,14 @@ void SpeakerOff();
 // The terminal bell (used where no tones can be played).
 void Bell();
 
+// The key click: while on, the input back ends call KeyPressClick for every
+// key press they read, before the key reader sees the key; it plays 5000 Hz
+// for 1 ms and silences the speaker.  Switching it on only works where tones
+// can be played; SetKeyClick answers whether the click is on afterwards.
+bool SetKeyClick(bool on);
+bool KeyClickActive();
+void KeyPressClick();
+
 // Observers for tests and the display back ends.
 struct SpeakerHooks {
   std::function<void()> bell;                 // rings the terminal bell

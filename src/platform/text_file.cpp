@@ -121,6 +121,14 @@ int TextFileWriter::Create(std::string_view name) {
   return error_;
 }
 
+int TextFileWriter::CreateNew(std::string_view name) {
+  if (file_.IsOpen()) Close();
+  used_ = 0;
+  offset_ = 0;
+  error_ = CreateNewFile(name, file_);
+  return error_;
+}
+
 int TextFileWriter::Write(std::string_view bytes) {
   if (error_ != 0) return error_;
   if (!file_.IsOpen()) return error_ = 6;
@@ -146,6 +154,7 @@ int TextFileWriter::Flush() {
   errno = 0;
   if (!WriteAt(file_, offset_, buffer_.get(), used_)) {
     error_ = TransferError(29);
+    SetFileSize(file_, offset_);
     return error_;
   }
   offset_ += static_cast<std::int64_t>(used_);

@@ -53,10 +53,15 @@ class TextFileWriter {
 
   // Creates the file, replacing an existing one.
   int Create(std::string_view name);
+  // Creates a file that must not exist yet (a symbolic link of the name is
+  // refused, not followed): CreateNewFile of file_io.h.
+  int CreateNew(std::string_view name);
   // The bytes as they are, then CR LF.  Returns the first error met so far.
   int WriteLine(std::string_view cp437Text);
   int Write(std::string_view bytes);
-  // Writes what is buffered; the file stays open.
+  // Writes what is buffered; the file stays open.  When the write fails,
+  // the part of it that reached the file is cut off again, so the file ends
+  // where the last successful flush ended it.
   int Flush();
   // Flushes and closes; the first error of the writer's life, 0 when none.
   int Close();

@@ -75,7 +75,8 @@ TEST_F(TextFileTest, LongLinesAreCutAndTheRestSkipped) {
 }
 
 TEST_F(TextFileTest, CodePage437BytesPassUnchanged) {
-  std::string text(" Grüße █░ "_cp);
+  std::string text;
+  text += " Grüße █░ "_cp;
   {
     TextFileWriter w;
     ASSERT_EQ(w.Create("U.$$$"), 0);
@@ -134,3 +135,21 @@ TEST_F(TextFileTest, NamesAreCaseBlind) {
 }
 
 }  // namespace
+
+TEST(TextFileWriterFaults, AFailedFlushLeavesTheFileAsTheLastFlushEndedIt) {
+  platform::ScratchDirectory scratch;
+  platform::FileFaults::Clear();
+  platform::TextFileWriter out;
+  ASSERT_EQ(out.CreateNew("OUT.TXT"), 0);
+  out.WriteLine("erste Karte");
+  ASSERT_EQ(out.Flush(), 0);
+  out.WriteLine(std::string(500, 'z'));
+  platform::FileFaults::ShortWrite(1);  // half of it reaches the disk
+  EXPECT_NE(out.Flush(), 0);
+  platform::FileFaults::Clear();
+  out.Close();
+  EXPECT_EQ(platform::ReadFileBytes("OUT.TXT"), "erste Karte\r\n");
+  // CreateNew refuses a file that is there.
+  platform::TextFileWriter again;
+  EXPECT_EQ(again.CreateNew("OUT.TXT"), 5);
+}

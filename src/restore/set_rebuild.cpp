@@ -14,6 +14,7 @@
 #include "platform/mapped_file.h"
 #include "platform/runtime_error.h"
 #include "restore/set_check.h"
+#include "storage/index_builder.h"
 #include "storage/index_image.h"
 #include "storage/key_index.h"
 #include "storage/little_endian.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr int kReadError = 100;
 constexpr int kWriteError = 101;
 constexpr std::int64_t kDropEvery = 1 << 16;
+constexpr int kBlockRecords = 256;
 
 std::string_view KeyOf(const unsigned char* record) {
   const std::size_t n = record[0] <= ChunkKeyLength ? record[0] : ChunkKeyLength;
@@ -158,18 +160,31 @@ class Rebuild {
     for (std::size_t k = 0; k < sorted_.size(); ++k)
       if (belongs_[k]) keep[static_cast<std::size_t>(sorted_[k])] = true;
     newNumber_.assign(static_cast<std::size_t>(last + 1), 0);
+    // Written a block at a time behind the header: the records keep their
+    // order and get the numbers 1, 2, ...
+    std::vector<unsigned char> block;
+    block.reserve(static_cast<std::size_t>(kBlockRecords) * ChunkRecordLength);
+    const auto writeBlock = [this, &block] {
+      if (block.empty()) return;
+      const std::int64_t at = static_cast<std::int64_t>(data_.RecordCount) * ChunkRecordLength;
+      if (!platform::WriteAt(data_.File, at, block.data(), block.size())) StoreFatalWith(ErrWriteNoRecord);
+      data_.RecordCount += static_cast<std::int32_t>(block.size() / ChunkRecordLength);
+      block.clear();
+    };
+    std::int32_t next = 1;
     for (std::int64_t i = 0; i <= last; ++i) {
       if (i % kDropEvery == 0) source_.DropResidentPages();
       if (keep[static_cast<std::size_t>(i)]) {
-        std::int32_t n = 0;
-        AddRecord(data_, n, Source(i));
-        newNumber_[static_cast<std::size_t>(i)] = n;
+        block.insert(block.end(), Source(i), Source(i) + ChunkRecordLength);
+        newNumber_[static_cast<std::size_t>(i)] = next++;
         ++result_.recordsKept;
+        if (block.size() == block.capacity()) writeBlock();
       } else if (i > 0 && LooksLikeChunkRecord(Source(i))) {
         ++result_.recordsDropped;
       }
       Count(RestoreStep::CopyRecords, last - i, i == last);
     }
+    writeBlock();
     FlushRecordFile(data_);
     CloseRecordFile(data_);
   }
@@ -197,26 +212,39 @@ class Rebuild {
     }
   }
 
+  // Both indexes built whole from the keys in order, their pages full.
   void BuildIndexes() {
-    std::string key;
-    std::int64_t total = 0;
-    for (bool b : belongs_) total += b ? 1 : 0;
-    std::int64_t done = 0;
+    std::vector<std::int32_t> chunks, titles;  // records of the source, in key order
     for (std::size_t k = 0; k < sorted_.size(); ++k) {
       if (!belongs_[k]) continue;
-      const std::int32_t n = newNumber_[static_cast<std::size_t>(sorted_[k])];
-      key.assign(KeyOf(Source(sorted_[k])));
-      IndexInsert(chunks_, n, key);
+      chunks.push_back(sorted_[k]);
       std::string_view title;
-      int chunk = 0;
-      if (SplitChunkKey(key, title, chunk) && chunk == 1) {
-        std::string t(title);
-        IndexInsert(titles_, n, t);
-        ++result_.cards;
-      }
-      ++done;
-      Count(RestoreStep::BuildIndexes, total - done, done == total);
+      int n = 0;
+      if (SplitChunkKey(KeyOf(Source(sorted_[k])), title, n) && n == 1) titles.push_back(sorted_[k]);
     }
+    // Titles mostly sort as their first chunks do; not where a title goes on
+    // with a byte below the blank.
+    const auto titleOf = [this](std::int32_t r) {
+      std::string_view key = KeyOf(Source(r));
+      return key.substr(0, key.size() - 3);
+    };
+    const auto byTitle = [&titleOf](std::int32_t a, std::int32_t b) { return titleOf(a) < titleOf(b); };
+    if (!std::is_sorted(titles.begin(), titles.end(), byTitle)) std::sort(titles.begin(), titles.end(), byTitle);
+    result_.cards = static_cast<std::int64_t>(titles.size());
+
+    const std::int64_t total = static_cast<std::int64_t>(chunks.size() + titles.size());
+    std::int64_t done = 0;
+    const auto from = [&](const std::vector<std::int32_t>& records, bool title) {
+      return [&, title](std::int64_t i, std::string_view& key, std::int32_t& ref) {
+        const std::int32_t r = records[static_cast<std::size_t>(i)];
+        key = title ? titleOf(r) : KeyOf(Source(r));
+        ref = newNumber_[static_cast<std::size_t>(r)];
+        ++done;
+        Count(RestoreStep::BuildIndexes, total - done, done == total);
+      };
+    };
+    BuildKeyIndex(chunks_, static_cast<std::int64_t>(chunks.size()), from(chunks, false));
+    BuildKeyIndex(titles_, static_cast<std::int64_t>(titles.size()), from(titles, true));
     if (total == 0) Count(RestoreStep::BuildIndexes, 0, true);
     FlushKeyIndex(chunks_);
     FlushKeyIndex(titles_);

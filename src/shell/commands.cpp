@@ -1,7 +1,11 @@
 #include "shell/commands.h"
 
+#include "accessories/calendar.h"
+#include "accessories/clock.h"
+#include "accessories/key_click.h"
 #include "accessories/screen_saver.h"
 #include "browse/card_commands.h"
+#include "browse/card_file_commands.h"
 #include "browse/card_view.h"
 #include "browse/marking.h"
 #include "browse/search.h"
@@ -11,12 +15,16 @@
 #include "platform/cp437.h"
 #include "frame/app_state.h"
 #include "frame/menu_engine.h"
+#include "forms/card_window.h"
 #include "shell/info_window.h"
 #include "shell/menu_tree.h"
 #include "shell/settings.h"
 #include "ui/dialogs.h"
+#include "ui/colour_picker.h"
 #include "ui/field_exit_code.h"
+#include "ui/help_viewer.h"
 #include "ui/key_codes.h"
+#include "ui/key_reader.h"
 #include "ui/prompt_dialogs.h"
 #include "ui/screen_kit.h"
 #include "ui/text_helpers.h"
@@ -33,6 +41,29 @@ bool HaveMarks() {
 
 void RunFileCommand(int item) {
   switch (item) {
+    case 1:
+      browse::SelectCardFile();
+      break;
+    case 2:
+      browse::NewCardFile();
+      break;
+    case 3:
+      browse::ShowDirectory();
+      break;
+    case 4:
+      browse::DeleteCardFile();
+      break;
+    case 5:
+      browse::RenameCardFile();
+      break;
+    case 6:
+      browse::MergeCardFile();
+      break;
+    case 7:
+      ui::g_keyReader.CalendarBusy = true;
+      accessories::ShowCalendar();
+      ui::g_keyReader.CalendarBusy = false;
+      break;
     case 8:
       accessories::ScreenSaver();
       break;
@@ -58,7 +89,6 @@ void AskCardSize(Profile& p) {
   p.CardSize = size < 18 ? 0 : static_cast<std::uint16_t>(size);
 }
 
-// "als kartei Schreiben" (item 7) belongs to the card file commands.
 void RunCardCommand(int item) {
   switch (item) {
     case 1:
@@ -78,6 +108,9 @@ void RunCardCommand(int item) {
       break;
     case 6:
       browse::RetitleCard();
+      break;
+    case 7:
+      browse::WriteCurrentCardFile();
       break;
     default:
       break;
@@ -156,7 +189,7 @@ void RunMarkCommand(int item) {
       browse::ShowMarkedList();
       break;
     case 11:
-      HaveMarks();
+      if (browse::NeedMarks()) browse::WriteMarkedCardFile();
       break;
     default:
       break;
@@ -173,17 +206,50 @@ void RunPrintCommand(int item) {
 void RunSetupCommand(int item) {
   Profile& p = g_app.settings;
   switch (item) {
+    case 1:
+      ui::PickColours(p.PullFore, p.PullBack, "Pulldownmenü"_cp);
+      ApplySettings();
+      ClosePullDown();
+      DrawMenuBar(true);
+      break;
+    case 2:
+      ui::PickColours(p.BackFore, p.BackBack, "Hintergrund");
+      ClosePullDown();
+      forms::CloseCardWindow();
+      PaintBackground();
+      forms::OpenCardWindow(CurrentCard);
+      break;
+    case 3:
+      ui::PickColours(p.FussFore, p.FussBack, "Fußzeile"_cp);
+      ApplySettings();
+      break;
+    case 4:
+      ui::PickColours(p.HelpFore, p.HelpBack, "Online-Hilfe");
+      ApplySettings();
+      break;
+    case 5:
+      ui::PickColours(p.MsgwFore, p.MsgwBack, "Nachrichten");
+      ApplySettings();
+      break;
     case 6:
       p.ShadowOn = !p.ShadowOn;
       ApplySettings();
       ClosePullDown();
+      break;
+    case 7:
+      p.ClockOn = !p.ClockOn;
+      if (p.ClockOn)
+        accessories::ClockInstall();
+      else
+        accessories::ClockRemove();
       break;
     case 8:
       p.SaverEnabled = !p.SaverEnabled;
       ApplySettings();
       break;
     case 9:
-      p.KeyClickOn = !p.KeyClickOn;
+      accessories::SetClick(!accessories::ClickState());
+      p.KeyClickOn = accessories::ClickState();
       break;
     case 10:
       p.FlushAfterWrite = !p.FlushAfterWrite;
@@ -218,13 +284,17 @@ void RunCommand(int menu, int item) {
       break;
     case kMenuConfig:
       RunSetupCommand(item);
+      if (item == 1) {
+        accessories::SetClockColour(g_menuBar.colours.normalFore, g_menuBar.colours.normalBack);
+        if (accessories::g_clock.ClockInstalled) accessories::DrawClock();
+      }
       break;
     default:
       break;
   }
 }
 
-void HotKeyHook(int key, int menu, int /*item*/) {
+void HotKeyHook(int key, int menu, int item) {
   if (ui::DisplayType() == 0) g_app.settings.HelpBack = 0;
   switch (key) {
     case ui::kKeyF3:
@@ -273,6 +343,9 @@ void HotKeyHook(int key, int menu, int /*item*/) {
     case ui::kKeyAltX:
       g_menuBar.RunFinished = true;
       ExitRequested = true;
+      break;
+    case ui::kKeyF1:
+      ui::ShowHelp(menu, item);
       break;
     default:
       break;

@@ -1,5 +1,8 @@
 #include "shell/kartei.h"
 
+#include "accessories/calendar.h"
+#include "accessories/clock.h"
+#include "accessories/key_click.h"
 #include "accessories/screen_saver.h"
 #include "browse/card_commands.h"
 #include "browse/card_view.h"
@@ -11,8 +14,10 @@
 #include "forms/card_window.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/file_io.h"
 #include "platform/halt.h"
 #include "platform/signals.h"
+#include "platform/wrap_text.h"
 #include "shell/commands.h"
 #include "frame/app_state.h"
 #include "frame/disk_space.h"
@@ -28,6 +33,7 @@
 #include "ui/entry_fields.h"
 #include "ui/error_handlers.h"
 #include "ui/key_reader.h"
+#include "ui/colour_picker.h"
 #include "ui/screen_kit.h"
 #include "ui/store_fatal_window.h"
 
@@ -45,37 +51,35 @@ std::string EffectiveWorkFile(const CommandLine& cl) {
   return cp437::UpperCase(p.WorkFileName);
 }
 
-// Refuses, on the console and before anything changes, a set that another
-// program holds or that has only some of its store files.
+// Refuses, on the console and before anything changes, a set that cannot
+// be used: its directory or one of its files cannot be written or read,
+// only some of its store files exist, or another program holds it.  The
+// message is wrapped at the console width.
 bool RefusedBeforeStart(const std::string& base) {
-  if (CardSetFilesState(base) == CardSetFiles::Partial) {
-    platform::ConsoleWriteLine(browse::PartialSetMessage(base));
-    return true;
-  }
-  if (browse::LockCardFileSet(base) == platform::LockResult::HeldByOther) {
-    platform::ConsoleWriteLine(browse::LockedMessage(base));
-    return true;
-  }
-  return false;
+  std::string refusal = browse::SetRefusalMessage(base);
+  if (refusal.empty() && browse::LockCardFileSet(base) == platform::LockResult::HeldByOther)
+    refusal = browse::LockedMessage(base);
+  if (refusal.empty()) return false;
+  for (const std::string& line : platform::WrapText(refusal, static_cast<std::size_t>(platform::ConsoleWidth())))
+    platform::ConsoleWriteLine(line);
+  return true;
 }
 
 void StartServices() {
   ui::StartScreenKit();
   g_hadMoreRows = ui::ScreenRows() > 25;
   ui::StartKeyReader();
+  accessories::StartClock();
+  ui::ResetColourPicker();
   ResetMenuEngine();
   ui::CreateDialogs();
   ui::InstallExitHandler();
   ui::InstallStoreFatalWindow();
   forms::ResetCardWindow();
   StartStorageEngine();
+  accessories::StartKeyClick();
   accessories::InstallScreenSaver();
-}
-
-void PaintBackground() {
-  const Profile& p = g_app.settings;
-  bool mono = ui::DisplayType() == 0;
-  ui::FillRect(1, 2, 80, 24, p.BackChar, mono ? 15 : p.BackFore, mono ? 7 : p.BackBack);
+  accessories::InstallCalendar();
 }
 
 void MainLoop() {
@@ -128,6 +132,9 @@ void InstallTerminationCheck() {
 }  // namespace
 
 void CloseWithoutScreen() {
+  // The set's .INF and the profile belong in the start directory, also when
+  // the signal came while the file picker showed another one.
+  platform::ChangeDirectory(ui::Picker.StartDirectory);
   g_cards.ShowFooter = nullptr;
   browse::CloseCardFileSet();
   Profile& p = g_app.settings;
@@ -173,7 +180,7 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   g_store.StoreErrorHook = browse::StorageErrorStop;
   browse::g_workFile.afterStop = [give = hooks.giveScreenBack](std::string_view text) {
     if (give) give();
-    for (const std::string& line : browse::WrapText(text, 79)) platform::ConsoleWriteLine(line);
+    for (const std::string& line : platform::WrapText(text, 79)) platform::ConsoleWriteLine(line);
     platform::ConsoleFlush();
   };
   g_cards.ShowFooter = [](std::string_view text) { ShowFooter(text, false); };
@@ -214,7 +221,10 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   browse::SetOpenResult opened = browse::OpenCardFileSet();
   bool refused = opened == browse::SetOpenResult::LockedByOther || opened == browse::SetOpenResult::Partial ||
                  opened == browse::SetOpenResult::Failed || opened == browse::SetOpenResult::NotRepaired;
-  if (!refused) MainLoop();
+  if (!refused) {
+    StartClockAsSet();
+    MainLoop();
+  }
 
   // Exit.
   if (!refused) {
@@ -225,6 +235,8 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   WriteProfile(kProfileBaseName);
   ui::RestoreFieldColours();
   forms::CloseCardWindow();
+  accessories::ClockRemove();
+  accessories::SetClick(false);
   if (g_hadMoreRows) ui::ToggleScreenLines();
   ui::CloseWindow();
   ui::ReleaseDialogs();
@@ -238,7 +250,7 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   g_store.StoreErrorHook = nullptr;
   browse::g_workFile.afterStop = nullptr;
   if (hooks.giveScreenBack) hooks.giveScreenBack();
-  for (const std::string& line : browse::WrapText(browse::RepairExitNote(), 79)) platform::ConsoleWriteLine(line);
+  for (const std::string& line : platform::WrapText(browse::RepairExitNote(), 79)) platform::ConsoleWriteLine(line);
   return refused ? kExitRefused : 0;
 }
 

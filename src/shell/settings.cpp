@@ -1,5 +1,7 @@
 #include "shell/settings.h"
 
+#include "accessories/clock.h"
+#include "accessories/key_click.h"
 #include "forms/card_window.h"
 #include "platform/cp437.h"
 #include "frame/app_state.h"
@@ -44,7 +46,25 @@ void ReadProfile(std::string_view baseName) {
   ProfileIo r = ReadProfileFile(baseName, g_app.settings);
   g_app.settings.WorkFileName = cp437::UpperCase(g_app.settings.WorkFileName);
   if (r == ProfileIo::Failed) ui::ReportDiskError();
+  // Where no tones can be played the click stays off, without a word.
+  accessories::SetClick(g_app.settings.KeyClickOn, accessories::ClickNotice::Quiet);
+  g_app.settings.KeyClickOn = accessories::ClickState();
   ApplySettings();
+  if (!g_app.settings.RefusedWorkFile.empty())
+    ui::OkBox.ShowOkWrapped(std::string("Der Kartenname \""_cp) + g_app.settings.RefusedWorkFile +
+                            std::string("\" aus ZMKARTEI.PRO ist kein einfacher Dateiname und wird nicht verwendet; es gilt \""_cp) +
+                            g_app.settings.WorkFileName + "\".");
+}
+
+void PaintBackground() {
+  const Profile& p = g_app.settings;
+  bool mono = ui::DisplayType() == 0;
+  ui::FillRect(1, 2, 80, 24, p.BackChar, mono ? 15 : p.BackFore, mono ? 7 : p.BackBack);
+}
+
+void StartClockAsSet() {
+  accessories::SetClockColour(g_menuBar.colours.normalFore, g_menuBar.colours.normalBack);
+  if (g_app.settings.ClockOn) accessories::ClockInstall();
 }
 
 void WriteProfile(std::string_view baseName) {

@@ -18,6 +18,11 @@ void WriteProfile(std::string_view baseName);
 // menu engine.
 void ApplySettings();
 
+// Rows 2-24 filled with BackChar in the background colours.
+void PaintBackground();
+// The clock in the menu colours, started when the setting is on.
+void StartClockAsSet();
+
 enum class ColourScheme { Colour, Mono };
 void ApplyColourScheme(ColourScheme scheme);
 

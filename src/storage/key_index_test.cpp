@@ -151,8 +151,10 @@ TEST_F(KeyIndexTest, SplitPlacesTheNewKeyWherever) {
 
 TEST_F(KeyIndexTest, ItemsArePackedToTheKeyLengthOnDisk) {
   Create(false, 68);
+  std::string umlaut;
+  umlaut += "Ärger"_cp;
   const std::vector<std::pair<std::string, std::int32_t>> entries = {
-      {"", 7}, {std::string(68, 'z'), -2}, {std::string("Ärger"_cp), 0x01020304}};
+      {"", 7}, {std::string(68, 'z'), -2}, {umlaut, 0x01020304}};
   for (const auto& [k, r] : entries) Insert(k, r);
   auto bytes = Flushed();
   const std::size_t page = 1 * 1545;

@@ -15,6 +15,7 @@ MessageWindow MsgBox;
 FooterLine Footer;
 ChoiceBar SearchBar;
 OkWindow DiskErrorBox;
+PickerSettings Picker;
 
 namespace {
 
@@ -58,6 +59,7 @@ void CreateDialogs() {
   SearchBar.Create(1, s.FooterRow, 3, 1, true, true, "Weitersuchen/Abbrechen/Drucken/"_cp);
   MakeMessageWindow(DiskErrorBox);
   FillDiskErrorLines();
+  ResetPicker(Picker);
   CreatePromptDialogs();
   ApplyDialogColours();
   ApplyShadow(s.ShadowOn);
@@ -69,6 +71,7 @@ void ReleaseDialogs() {
   Footer = FooterLine{};
   SearchBar = ChoiceBar{};
   DiskErrorBox = OkWindow{};
+  Picker = PickerSettings{};
   ReleasePromptDialogs();
   Followers().clear();
 }
@@ -84,6 +87,7 @@ void ApplyDialogColours() {
     w->SetColours(s.MsgwFore, s.MsgwBack);
   Footer.SetColours(s.FussFore, s.FussBack);
   SearchBar.SetColours(s.FussFore, s.FussBack, s.MenuHotColour, s.FussBack, 15, 0);
+  SetPickerColours(Picker, s.MsgwFore, s.MsgwBack, DisplayType() == 0);
   for (auto& f : Followers())
     if (f.colours) f.colours();
 }
@@ -93,6 +97,7 @@ void ApplyShadow(bool on) {
   OkBox.SetShadow(on);
   MsgBox.SetShadow(on);
   DiskErrorBox.SetShadow(on);
+  Picker.shadow = on;
   for (auto& f : Followers())
     if (f.shadow) f.shadow(on);
 }

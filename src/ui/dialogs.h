@@ -1,13 +1,14 @@
 // The dialog objects the whole program shares, and the colour settings they
 // follow.  The shell fills g_dialogSettings from the profile and calls
-// ApplyDialogColours / ApplyShadow; windows of other parts (pull-downs, file
-// picker, ...) join through AddDialogFollower.
+// ApplyDialogColours / ApplyShadow; windows of other parts (pull-downs, ...)
+// join through AddDialogFollower.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
 #include "ui/choice_bar.h"
+#include "ui/file_picker.h"
 #include "ui/footer_line.h"
 #include "ui/message_window.h"
 
@@ -29,6 +30,7 @@ extern MessageWindow MsgBox;   // notes shown while something runs
 extern FooterLine Footer;      // hints on the footer row
 extern ChoiceBar SearchBar;    // "Weitersuchen/Abbrechen/Drucken/" in the footer
 extern OkWindow DiskErrorBox;  // the disk error window
+extern PickerSettings Picker;  // the file picker's settings
 
 // Creates the instances (in start-up order), then applies colours and shadow.
 void CreateDialogs();

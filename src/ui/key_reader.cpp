@@ -24,12 +24,21 @@ void RunSaver() {
   platform::TimerReset(kSaverTimer);
 }
 
-// Milliseconds to sleep: up to the next whole second of the time of day,
-// when the idle timers and the clock move on.
+// Milliseconds to sleep: until the screen saver is due, and with the clock
+// on at most up to the next whole second of the time of day.  The idle
+// timers count whole seconds, so the saver is due at a full second too.
 int WaitSliceMs() {
+  constexpr int kNoTimeoutMs = 24 * 60 * 60 * 1000;
   platform::DateTime now = platform::TheClock().Now();
-  int ms = 1000 - now.hundredths * 10;
-  return ms > 0 ? ms : 1000;
+  int toNextSecond = 1000 - now.hundredths * 10;
+  if (toNextSecond <= 0) toNextSecond = 1000;
+  long ms = kNoTimeoutMs;
+  if (g_keyReader.SaverEnabled) {
+    long seconds = platform::TimerRemaining(kSaverTimer, g_keyReader.SaverDelay);
+    ms = seconds <= 1 ? toNextSecond : (seconds - 1) * 1000 + toNextSecond;
+  }
+  if (g_keyReader.ClockHook && ms > toNextSecond) ms = toNextSecond;
+  return static_cast<int>(ms);
 }
 
 // A mouse code from the buttons and the wheel, 0 for none.
@@ -87,6 +96,7 @@ int ReadKeyCode() {
         continue;
       }
       if (k.IdleHook) k.IdleHook();
+      if (k.ClockHook) k.ClockHook();
       platform::FlushScreen();
       in.Wait(WaitSliceMs());
     }

@@ -21,8 +21,12 @@ struct KeyReaderState {
   std::function<void()> CalendarHook;  // the calendar (accessories)
   bool CalendarEnabled = false;
   bool CalendarBusy = false;
-  // Runs on every pass of the wait, at least once a second (the clock).
+  // Runs on every pass of the wait.
   std::function<void()> IdleHook;
+  // The clock: while set, runs on every pass of the wait, and the wait wakes
+  // at every full second of the time of day.  Without it the wait sleeps
+  // until input comes or the screen saver is due.
+  std::function<void()> ClockHook;
   bool MouseVisible = false;
   // True while the program is being ended from outside with work still open:
   // every read then gives Esc at once, so each dialog closes the way Esc

@@ -23,7 +23,7 @@ namespace ui {
 namespace {
 
 constexpr int kCtrlK = 11, kCtrlN = 14, kCtrlT = 20, kCtrlU = 21, kCtrlY = 25;
-constexpr int kAltB = 176, kAltC = 174, kAltD = 160, kAltE = 146, kAltF = 161, kAltH = 163,
+[[maybe_unused]] constexpr int kAltB = 176, kAltC = 174, kAltD = 160, kAltE = 146, kAltF = 161, kAltH = 163,
               kAltL = 166, kAltR = 147, kAltS = 159, kAltU = 150, kAltY = 149;
 
 // A memo of 10 columns and 5 rows at columns 11-20, rows 6-10, in a scratch

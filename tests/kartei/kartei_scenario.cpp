@@ -1,5 +1,6 @@
 #include "kartei_scenario.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -48,6 +49,7 @@ std::function<std::string()>& ChildNote() {
   r.exitCode = exitCode;
   r.errorTones = tones;
   r.bells = bells;
+  std::fflush(stdout);
   if (ChildNote()) {
     const std::string note = ChildNote()();
     r.noteLength = std::min(note.size(), sizeof r.note);
@@ -206,9 +208,16 @@ RunResult Scenario::Run(std::vector<std::string> args,
   SettleFiles();
   fs::remove_all(SnapshotDir());
   fs::copy(dir_, SnapshotDir(), fs::copy_options::recursive);
+  const std::string consoleFile = dir_ + ".console";
   bool hung = false;
   Report rep = InChild(dir_, [&](int fd) {
     static int tones = 0, bells = 0;
+    int console = ::open(consoleFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (console >= 0) ::dup2(console, STDOUT_FILENO);
+    if (options.runAsUser >= 0 && ::geteuid() == 0) {
+      if (::setgid(static_cast<gid_t>(options.runAsUser)) != 0 || ::setuid(static_cast<uid_t>(options.runAsUser)) != 0)
+        ::_exit(92);
+    }
     ChildNote() = options.note;
     platform::SetInput(makeInput());
     auto clock = std::make_shared<platform::FakeClock>();
@@ -245,6 +254,14 @@ RunResult Scenario::Run(std::vector<std::string> args,
   r.errorTones = rep.errorTones;
   r.bells = rep.bells;
   r.cells = rep.cells;
+  {
+    std::ifstream in(consoleFile, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    r.console = ss.str();
+  }
+  std::error_code ec;
+  fs::remove(consoleFile, ec);
   return r;
 }
 

@@ -34,14 +34,16 @@ class ShellCommands : public ::testing::Test {
   Scenario s;
 };
 
-TEST_F(ShellCommands, F3JumpsToDateiAuswaehlenFromAnyPullDown) {
+TEST_F(ShellCommands, F3JumpsToDateiAuswaehlenFromAnyPullDownAndRunsIt) {
   for (int before : {kAltS, kKeyEnter /* only the bar */}) {
     RunResult r = s.Run({"ADRESSEN"}, {kKeyEnter, before, kKeyDown, kKeyF3});
     ASSERT_TRUE(r.scriptRanDry);
     EXPECT_EQ(r.Cells(2, 1, 7), " Datei ");
     EXPECT_EQ(r.Colour(3, 1), 15 + 16 * 0);  // the title highlighted
     EXPECT_EQ(r.Cells(3, 3, 20), "►Auswählen       F3◄");
-    EXPECT_EQ(r.Cells(1, 25, 47), " Auswählen eines Karteikastens zur Bearbeitung ");
+    // The card files to choose from.
+    EXPECT_EQ(r.Cells(1, 25, 34), " Bitte wählen Sie eine Kartei aus ");
+    EXPECT_EQ(r.Cells(11, 9, 14), "►ADRESSEN.ZKX◄");
   }
 }
 

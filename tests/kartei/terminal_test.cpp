@@ -92,5 +92,47 @@ TEST_F(KarteiTerminal, TerminateSignalClosesTheSetAndWritesTheProfile) {
 
 TEST_F(KarteiTerminal, InterruptFromOutsideClosesTheSetToo) { SignalClosesTheSetAndWritesTheProfile(s, SIGINT); }
 
+// F1 finds the help file beside the program; Ctrl+F6 in the editor opens
+// the calendar; the clock ticks; a terminal plays no tones, so the key
+// click is refused.
+TEST_F(KarteiTerminal, HelpCalendarClockAndKeyClick) {
+  s.WriteFile("ZMKARTEI.PRO", ".UHR:1\r\n");
+  Tmux t(s.Dir());
+  t.Keys("'" KARTEI_PATH " BUECHER; echo EXIT=$?' Enter");
+  ASSERT_TRUE(t.WaitFor("Bytes RAM frei")) << t.Screen();
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("Effi Briest")) << t.Screen();
+  auto clockText = [&] {
+    std::string first = t.Screen().substr(0, t.Screen().find('\n'));
+    std::size_t bar = first.rfind("│");
+    return bar == std::string::npos ? std::string() : first.substr(bar + std::string("│").size(), 8);
+  };
+  const std::string before = clockText();
+  EXPECT_EQ(before.size(), 8u);
+  EXPECT_EQ(before[2], ':') << before;
+  EXPECT_TRUE(zm_test::WaitUntil([&] { return clockText() != before; }, 3000)) << t.Screen();
+  t.Keys("F1");
+  ASSERT_TRUE(t.WaitFor("Das Menü Datei arbeitet mit ganzen Karteien")) << t.Screen();
+  t.Keys("Escape");
+  t.Keys("F2");
+  ASSERT_TRUE(t.WaitFor("Texteditor")) << t.Screen();
+  t.Keys("C-F6");
+  ASSERT_TRUE(t.WaitFor("So  Mo  Di  Mi  Do  Fr  Sa")) << t.Screen();
+  t.Keys("Escape");
+  ASSERT_TRUE(zm_test::WaitUntil([&] { return t.Screen().find("So  Mo  Di") == std::string::npos; })) << t.Screen();
+  t.Keys("Escape");
+  t.Keys("M-c");
+  t.Keys("t");
+  ASSERT_TRUE(t.WaitFor("Nur bei AT möglich!")) << t.Screen();
+  t.Keys("Enter");
+  // Keys typed in the pause after a message are dropped: wait until it is gone.
+  ASSERT_TRUE(zm_test::WaitUntil([&] { return t.Screen().find("Nur bei AT") == std::string::npos; })) << t.Screen();
+  t.Keys("M-x");
+  ASSERT_TRUE(t.WaitFor("Auf Wiedersehen!")) << t.Screen();
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("EXIT=0")) << t.Screen();
+  EXPECT_NE(s.ReadFile("ZMKARTEI.PRO").find(".CLICK   :0\r\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kartei_test

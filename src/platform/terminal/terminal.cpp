@@ -420,6 +420,7 @@ class TerminalInput final : public InputSource {
     while (decoder_.Next(in)) {
       switch (in.kind) {
         case DecodedInput::Kind::Key:
+          KeyPressClick();
           if (keys_.size() < KeyDecoder::kMaxPending) keys_.push_back(in.key);
           break;
         case DecodedInput::Kind::MouseDown:
