@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   data += 2;
   size -= 2;
   if (crdLength > size) crdLength = size;
+  fuzz::ClearScratch();
   fuzz::WriteFile("S.CRD", data, crdLength);
   fuzz::WriteFile("S.DAT", data + crdLength, size - crdLength);
-  platform::DeleteFile("D.$$$");
   std::int32_t count = -2;
   fuzz::Run([&] { count = ExportLegacyCardFile("S", "D"); });
   if (count < 0) return 0;

@@ -79,6 +79,12 @@ void Run(F&& f) {
     if (!BaselineDescriptors().count(fd)) ::close(fd);
 }
 
+// Empties the scratch directory: every input starts from the files it brings.
+inline void ClearScratch() {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(".", ec)) std::filesystem::remove_all(e.path(), ec);
+}
+
 inline void WriteFile(const char* name, const std::uint8_t* data, std::size_t size) {
   FILE* f = std::fopen(name, "wb");
   if (f == nullptr) std::abort();

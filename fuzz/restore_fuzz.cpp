@@ -9,7 +9,6 @@
 #include "cards/card_store.h"
 #include "cards/chunk_record.h"
 #include "fuzz_support.h"
-#include "platform/file_io.h"
 #include "restore/set_check.h"
 #include "restore/set_rebuild.h"
 #include "tools/restore/card_restore.h"
@@ -22,9 +21,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   for (std::size_t at = 0; at + ChunkRecordLength <= size; at += ChunkRecordLength)
     restore::LooksLikeChunkRecord(data + at);
-  // The set, the backup, the temporary names of a rebuild and the marker.
-  for (const char* ext : {".DAT", ".BAK", ".ZKX", ".CRP", ".TAG", ".INF", ".DA$", ".ZK$", ".CR$", ".TG$", ".OPN"})
-    platform::DeleteFile(std::string("B") + ext);
+  fuzz::ClearScratch();
   fuzz::WriteFile("B.DAT", data, size);
   int status = -1;
   fuzz::Run([&] { status = RestoreCardFile("B"); });

@@ -39,10 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   data += 3;
   size -= 3;
   if (infLength > size) infLength = size;
+  fuzz::ClearScratch();
   for (int i = 0; i < 3; ++i)
     fuzz::WriteFile(kStoreFiles[i], reinterpret_cast<const std::uint8_t*>(g_sound[i].data()), g_sound[i].size());
-  platform::DeleteFile("B.INF");
-  platform::DeleteFile("B.TAG");
   if (mode & 1) fuzz::WriteFile("B.INF", data, infLength);
   if (mode & 2) fuzz::WriteFile("B.TAG", data + infLength, size - infLength);
   const std::size_t tagSize = size - infLength;

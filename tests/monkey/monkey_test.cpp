@@ -1,8 +1,9 @@
 // The monkey test: kartei on a seeded card file set (a few hundred cards,
 // some deleted, some marked) fed random keys (monkey_input.h), in a child
 // process with a time limit.  Afterwards every card file set in the folder
-// must pass the set check, and the program must have ended through its exit
-// sequence: no crash, no hang, no halt.
+// (the card file commands make, rename and delete them) must pass the set
+// check, and the program must have ended through its exit sequence: no
+// crash, no hang, no halt.
 //
 // MONKEY_KEYS (default 20000), MONKEY_SEED (default 1) and MONKEY_TIMEOUT
 // (seconds; default 60 + one per 100 keys) set the run; the long run is
@@ -107,21 +108,28 @@ TEST(Monkey, RandomKeysLeaveEverySetSound) {
   // The exit sequence writes the profile; no halt does.
   EXPECT_TRUE(s.Exists("ZMKARTEI.PRO"));
 
-  std::string files;
-  for (const auto& e : std::filesystem::directory_iterator(s.Dir())) files += " " + e.path().filename().string();
-  std::printf("files:%s\n", files.c_str());
+  // The card file commands make, rename and delete sets: every set left in
+  // the folder is checked.
   const std::vector<std::string> sets = CardSets(s.Dir());
-  ASSERT_FALSE(sets.empty());
+  EXPECT_FALSE(sets.empty()) << "the set open at the end must be there";
+  std::int64_t cards = 0;
+  int unsound = 0;
   for (const std::string& base : sets) {
     const restore::SetCheckResult check = restore::CheckCardSet(base);
-    std::printf("set %s: %s, %lld cards, %lld chunks, %lld free records, %lld marks%s%s\n",
-                std::filesystem::path(base).filename().c_str(), check.sound ? "sound" : "DAMAGED",
-                static_cast<long long>(check.cards), static_cast<long long>(check.chunks),
-                static_cast<long long>(check.freeRecords), static_cast<long long>(check.marks),
-                check.marksSound ? "" : ", marks damaged", check.sound ? "" : (": " + cp437::ToUtf8(check.problem)).c_str());
+    cards += check.cards;
+    const std::string name = std::filesystem::path(base).filename().string();
+    if (name == "MONKEY" || !check.sound || !check.marksSound) {
+      std::printf("set %s: %s, %lld cards, %lld chunks, %lld free records, %lld marks%s\n", name.c_str(),
+                  check.sound ? "sound" : "DAMAGED", static_cast<long long>(check.cards),
+                  static_cast<long long>(check.chunks), static_cast<long long>(check.freeRecords),
+                  static_cast<long long>(check.marks), check.marksSound ? "" : ", marks damaged");
+    }
+    if (!check.sound || !check.marksSound) ++unsound;
     EXPECT_TRUE(check.sound) << base << ": " << cp437::ToUtf8(check.problem);
     EXPECT_TRUE(check.marksSound) << base << ": " << cp437::ToUtf8(check.marksProblem);
   }
+  std::printf("%zu card file sets at the end, %lld cards in all, %d not sound\n", sets.size(),
+              static_cast<long long>(cards), unsound);
 }
 
 }  // namespace
