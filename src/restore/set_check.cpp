@@ -61,6 +61,16 @@ class SetCheck {
 
   const unsigned char* Record(std::int64_t n) const { return dat_.Data() + n * ChunkRecordLength; }
 
+  // Every so many items the pages the passes touched go back to the system,
+  // so the check of a large set needs little memory (the file cache keeps
+  // them).
+  void Breathe() {
+    if (++steps_ % kDropEvery != 0) return;
+    dat_.DropResidentPages();
+    zkx_.DropResidentPages();
+    crp_.DropResidentPages();
+  }
+
   bool DataHeader() {
     if (dat_.Size() < ChunkRecordLength) return Fail(".DAT", "Kopfsatz fehlt");
     header_ = UnpackHeader(dat_.Data());
@@ -88,7 +98,10 @@ class SetCheck {
   bool Titles() {
     if (zkx_.Size() < kChunkIndexPageLength || UnpackHeader(zkx_.Data()).RecordLength != kChunkIndexPageLength)
       return Fail(".ZKX", "Seitenlänge des Index falsch");
-    IndexImageCheck c = CheckIndexImage(titles_);
+    IndexImageCheck c = CheckIndexImage(titles_, [this](std::string_view, std::int32_t, std::string&) {
+      Breathe();
+      return true;
+    });
     if (!c.Ok) return Fail(".CRP", c.Problem);
     result_.cards = c.Keys;
     return true;
@@ -107,6 +120,7 @@ class SetCheck {
     std::int32_t unused = 0;
     bool haveTitle = titles.Next(nextTitle, unused);
     IndexImageCheck c = CheckIndexImage(chunks_, [&](std::string_view key, std::int32_t ref, std::string& problem) {
+      Breathe();
       if (ref < 1 || ref >= records_) {
         problem = "Verweis auf Satz " + std::to_string(ref) + " außerhalb der Datendatei";
         return false;
@@ -162,7 +176,7 @@ class SetCheck {
   // pages that never reached the disk).
   bool RecordsInFileOrder() {
     for (std::int64_t n = 1; n < records_; ++n) {
-      if (n % kDropEvery == 0) dat_.DropResidentPages();
+      Breathe();
       const unsigned char* record = Record(n);
       if (used_.Get(n)) {
         const std::size_t stored = record[0] <= ChunkKeyLength ? record[0] : ChunkKeyLength;
@@ -229,7 +243,8 @@ class SetCheck {
   RecordHeader header_;
   std::int64_t records_ = 0;
   Bits free_{0}, used_{0};
-  std::vector<std::uint64_t> keyHash_;  // per record: the key that names it
+  std::vector<std::uint64_t> keyHash_;
+  std::int64_t steps_ = 0;  // per record: the key that names it
 };
 
 bool WholeLines(const unsigned char* text, int length) {
