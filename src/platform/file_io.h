@@ -29,9 +29,14 @@ int CreateFile(std::string_view name, FileHandle& f);
 int OpenFile(std::string_view name, FileHandle& f);
 // Open an existing file for reading only.
 int OpenFileForReading(std::string_view name, FileHandle& f);
+// Open an existing file or device for writing only (a printer port).
+int OpenFileForWriting(std::string_view name, FileHandle& f);
 // Whole transfers at a byte offset: true only when all n bytes moved.
 bool ReadAt(const FileHandle& f, std::int64_t offset, void* buffer, std::size_t n);
 bool WriteAt(const FileHandle& f, std::int64_t offset, const void* buffer, std::size_t n);
+// A whole transfer at the current position (devices and streams); counted as
+// a write by FileFaults.
+bool WriteStream(const FileHandle& f, const void* buffer, std::size_t n);
 // Size in bytes of an open file, -1 on failure.
 std::int64_t FileSize(const FileHandle& f);
 int CloseFile(FileHandle& f);
