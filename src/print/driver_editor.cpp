@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "frame/footer.h"
 #include "platform/cp437.h"
 #include "print/driver_file.h"
 #include "print/output_filter.h"
@@ -117,7 +116,7 @@ bool EditGeneralData(std::string_view startName) {
   }
   DrawGeneralValues(d.name, values);
 
-  shell::ShowFooter("Erfassung der allgemeinen Druckerdaten", false);
+  ui::Footer.FooterText("Erfassung der allgemeinen Druckerdaten");
   int field = 0;
   while (field < 4) {
     const GeneralField& f = kGeneral[field];
@@ -162,12 +161,12 @@ void EditControlCodes() {
     DotCommand& e = d.Entry(row);
     bool rowEnds = false;
     if (pos == kLabelPos || pos == kDotPos) {
-      shell::ShowFooter("Erfassung der Steuercodes", false);
+      ui::Footer.FooterText("Erfassung der Steuercodes");
       CursorInWindow(pos == kLabelPos ? 1 : 22, row);
       std::string& text = pos == kLabelPos ? e.label : e.dot;
       ui::TextField(text, pos == kLabelPos ? static_cast<int>(kMaxLabel) : 3);
     } else {
-      shell::ShowFooter("Für Code 0 Zahl zwischen 256 und 998 angeben. 999 löscht ab akt. Pos."_cp, false);
+      ui::Footer.FooterText("Für Code 0 Zahl zwischen 256 und 998 angeben. 999 löscht ab akt. Pos."_cp);
       const int k = pos - 2;
       const int old = k <= e.codeCount ? e.codes[static_cast<std::size_t>(k - 1)] : 0;
       const int v = EditNumber(CodeColumn(k), row, old, 3);
@@ -200,7 +199,7 @@ void CellOf(int i, int& col, int& row) {
 
 void EditCharTable() {
   OpenEditorWindow(3, 4, 69, 21, "M/ Zeichensatz-Übersetzungstabelle V2.01"_cp);
-  shell::ShowFooter("Veränderung der Zeichensatz(übersetzungs-)tabelle."_cp, false);
+  ui::Footer.FooterText("Veränderung der Zeichensatz(übersetzungs-)tabelle."_cp);
   auto& table = g_print.Driver.charTable;
   for (int i = 0; i < 256; ++i) {
     int col, row;
@@ -242,7 +241,7 @@ void EditDriver(std::string_view name) {
   if (EditGeneralData(name)) {
     EditControlCodes();
     EditCharTable();
-    shell::ShowFooter("", false);
+    ui::Footer.FooterText("");
     const std::string file = DriverFileName(g_print.Driver.name);
     const int answer = ui::AskChoice("Codes in \"" + file + "\"speichern?");
     if (answer == ui::ChoiceWindow::kYes && ui::FieldExitCode == ui::kExitDone)

@@ -1,6 +1,5 @@
 #include "print/select_driver.h"
 
-#include "frame/footer.h"
 #include "platform/cp437.h"
 #include "platform/data_files.h"
 #include "platform/file_io.h"
@@ -47,7 +46,7 @@ std::string SampleDriverDirectory() {
 }
 
 void SelectDriver() {
-  shell::ShowFooter("Bitte wählen Sie eine Drucker-Datei aus. [ESC] für Textdrucker"_cp, false);
+  ui::Footer.FooterText("Bitte wählen Sie eine Drucker-Datei aus. [ESC] für Textdrucker"_cp);
   if (platform::FindFiles(kDriverMask).empty()) {
     const std::string samples = SampleDriverDirectory();
     if (!samples.empty()) platform::ChangeDirectory(samples);
