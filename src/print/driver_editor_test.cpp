@@ -101,30 +101,28 @@ TEST_F(DriverEditor, CodesTwentySevenSixtyNineZeroStoreTwoAndGoToTheNextRow) {
   EXPECT_EQ(d.Entry(9).label, "Zett aus");
 }
 
-TEST_F(DriverEditor, ANewRowGetsTwoCodes) {
-  GeneralData("NADEL");
-  ToRow(12);
-  PushKeys({kKeyEnter, kKeyEnter});
-  Codes({"27", "69", "0"});
-  EndWith('J');
-  EditDriver("");
-  const DotCommand e = g_print.Driver.Entry(12);
-  EXPECT_EQ(e.codeCount, 2);
-  EXPECT_EQ(e.codes[0], 27);
-  EXPECT_EQ(e.codes[1], 69);
-}
-
-TEST_F(DriverEditor, ThreeHundredIsACodeZeroAndTheRowGoesOn) {
-  GeneralData("NADEL");
-  ToRow(12);
-  PushKeys({kKeyEnter, kKeyEnter});
-  Codes({"300", "5", "0"});
-  EndWith('J');
-  EditDriver("");
-  const DotCommand e = g_print.Driver.Entry(12);
-  EXPECT_EQ(e.codeCount, 2);
-  EXPECT_EQ(e.codes[0], 0);
-  EXPECT_EQ(e.codes[1], 5);
+TEST_F(DriverEditor, CodesTypedIntoAnEmptyRow) {
+  struct Case {
+    std::initializer_list<const char*> typed;
+    int count;
+    std::vector<int> codes;
+  };
+  const Case cases[] = {
+      {{"27", "69", "0"}, 2, {27, 69}},
+      {{"300", "5", "0"}, 2, {0, 5}},  // 300 is a code 0, the row goes on
+  };
+  for (const Case& c : cases) {
+    GeneralData("NADEL");
+    ToRow(12);
+    PushKeys({kKeyEnter, kKeyEnter});
+    Codes(c.typed);
+    EndWith('J');
+    EditDriver("");
+    const DotCommand e = g_print.Driver.Entry(12);
+    EXPECT_EQ(e.codeCount, c.count);
+    for (std::size_t i = 0; i < c.codes.size(); ++i) EXPECT_EQ(e.codes[i], c.codes[i]) << i;
+    platform::WriteFileBytes("NADEL.PRN", PackDriver(saved));
+  }
 }
 
 TEST_F(DriverEditor, NineNineNineInPositionTwoLeavesOneCode) {
