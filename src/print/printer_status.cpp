@@ -1,8 +1,8 @@
 #include "print/printer_status.h"
 
-#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/display.h"
+#include "platform/key_input.h"
 #include "platform/printer_port.h"
 #include "print/print_state.h"
 #include "ui/key_codes.h"
@@ -20,7 +20,6 @@ void ShowCause(ui::MessageWindow& w, int status) {
   w.SetLine(1, PrinterErrorText(status));
   const int inside = w.x2 - w.x1 - 1;
   ui::WriteCharsAt(w.x1 + 1, w.y1 + 2, ui::JustifyCentre(w.lines[1], inside));
-  platform::FlushScreenSoon();
 }
 
 }  // namespace
@@ -63,7 +62,8 @@ bool PrinterReady() {
       const int key = ui::ReadKeyCode();
       if (key == ui::kKeyEsc || key == ui::kMouseCancel) g_print.PrintAborted = true;
     } else {
-      platform::SleepMs(kPollMs);
+      platform::FlushScreen();
+      platform::TheInput().Wait(kPollMs);
     }
     status = PrinterStatus();
   } while (StatusShowsError(status) && !g_print.PrintAborted);

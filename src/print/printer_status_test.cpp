@@ -49,6 +49,7 @@ TEST_F(PrinterStatusTest, CauseLines) {
 
 TEST_F(PrinterStatusTest, PaperOutThenReadyWaitsAndLosesNoLine) {
   UsePort({144, 32 + 16, 32 + 16, 144});
+  PushPause(1000);  // time for the window to see the printer come back
   PrintLine("eins");  // ready
   PrintLine("zwei");  // out of paper twice, then ready: written after the wait
   PrintLine("drei");
@@ -65,6 +66,7 @@ TEST_F(PrinterStatusTest, TheWindowWhileTheStatusShowsAnError) {
     seen = Screen();
     statuses.assign({32});
   });
+  keys->PushPause(1);  // two passes: the window shows the new cause
   keys->PushPause(1);
   std::string paper;
   keys->PushAction([&] {
