@@ -74,9 +74,12 @@ void DrawGeneralForm() {
   WriteText(38, 5, "Papier-");
   WriteText(38, 6, "länge in"_cp);
   WriteText(38, 7, "Zeilen:");
-  std::string rule;
-  for (int i = 0; i < 53; ++i) rule.append("─"_cp);
-  WriteText(1, 9, rule);
+  // A rule across the window, joined to its frame.
+  const ui::TextWindow& w = ui::CurrentTextWindow();
+  std::string rule("├"_cp);
+  for (int c = w.x1; c <= w.x2; ++c) rule.append("─"_cp);
+  rule.append("┤"_cp);
+  ui::WriteAt(w.x1 - 1, w.y1 + 8, WindowFore(), WindowBack(), rule);
   WriteText(26, 12, "Perforation");
 }
 

@@ -11,7 +11,7 @@
 namespace print {
 namespace {
 
-enum class ReadResult { Ok, Missing, Failed };
+enum class ReadResult { Ok, Failed };
 
 ReadResult ReadDriverFile(const std::string& path, PrinterDriver& d) {
   platform::FileHandle f;
