@@ -14,15 +14,6 @@
 namespace print {
 namespace {
 
-const std::string& Rule() {
-  static const std::string rule = [] {
-    std::string r;
-    for (int i = 0; i < MaxLineLength; ++i) r.append("─"_cp);
-    return r;
-  }();
-  return rule;
-}
-
 bool IsBlank(const std::string& line) { return line.find_first_not_of(' ') == std::string::npos; }
 
 const std::string& Line(const Card& card, int n) { return card.Lines[static_cast<std::size_t>(n)]; }
@@ -36,6 +27,12 @@ void EmptyLines(int count) {
 }
 
 }  // namespace
+
+std::string RuleLine(int width) {
+  std::string r;
+  for (int i = 0; i < width; ++i) r.append("─"_cp);
+  return r;
+}
 
 void PrintCard() {
   const int size = shell::g_app.settings.CardSize;
@@ -57,7 +54,7 @@ void PrintCardScreenCopy(int size) {
 void PrintCardFixed(const Card& card, int size) {
   PrintCodes(CodesOf(kEntryEliteOn));
   PrintLine(card.Title);
-  PrintLine(Rule());
+  PrintLine(RuleLine());
   const int last = size > 201 ? 197 : size - 2;
   for (int n = 1; n <= last; ++n) PrintLine(Line(card, n));
   if (size > 201) BlankLines(size - 199);
@@ -75,7 +72,7 @@ void PrintCardDynamic(const Card& card) {
     line = 1;
   }
   PrintLine(card.Title);
-  PrintLine(Rule());
+  PrintLine(RuleLine());
   line = static_cast<std::int16_t>(line + 2);
   for (int i = 1; i <= n; ++i) {
     if (line > P - F) {

@@ -15,9 +15,14 @@
 //     one blank line, LineOnPage counting along.
 #pragma once
 
+#include <string>
+
 #include "cards/card.h"
 
 namespace print {
+
+// width x "─": the rule under a title.
+std::string RuleLine(int width = MaxLineLength);
 
 // The current card in the layout the settings choose.
 void PrintCard();

@@ -13,11 +13,7 @@ namespace {
 
 using testing::PrintTest;
 
-const std::string kRule = [] {
-  std::string r;
-  for (int i = 0; i < 68; ++i) r.append("─"_cp);
-  return r;
-}();
+const std::string kRule = RuleLine();
 
 std::string Lines(std::initializer_list<std::string> lines) {
   std::string out;
@@ -112,9 +108,7 @@ TEST_F(CardLayouts, ScreenCopyPrintsTheCardWindow) {
   forms::CloseCardWindow();
   // Title row, the separator row (the window's columns 6-73), 15 content rows,
   // then S - 17 empty lines.
-  std::string separator;
-  for (int i = 0; i < 68; ++i) separator.append("─"_cp);
-  const std::string expected = "<" + Lines({"Bildschirm", separator}) + NumberedLines(1, 15) + ">" + Repeat("", 7);
+  const std::string expected = "<" + Lines({"Bildschirm", kRule}) + NumberedLines(1, 15) + ">" + Repeat("", 7);
   EXPECT_EQ(Output(), expected);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "print/card_layouts.h"
 #include "print/driver_file.h"
 #include "print/output_filter.h"
 #include "print/print_state.h"
@@ -19,7 +20,7 @@
 namespace print {
 namespace {
 
-constexpr int kLabelPos = 1, kDotPos = 2, kFirstCodePos = 3, kLastCodePos = 11;
+constexpr int kLabelPos = 1, kDotPos = 2, kLastCodePos = 11;
 
 int WindowFore() { return ui::DisplayType() == 0 ? 7 : ui::g_dialogSettings.MsgwFore; }
 int WindowBack() { return ui::DisplayType() == 0 ? 0 : ui::g_dialogSettings.MsgwBack; }
@@ -76,9 +77,8 @@ void DrawGeneralForm() {
   WriteText(38, 7, "Zeilen:");
   // A rule across the window, joined to its frame.
   const ui::TextWindow& w = ui::CurrentTextWindow();
-  std::string rule("├"_cp);
-  for (int c = w.x1; c <= w.x2; ++c) rule.append("─"_cp);
-  rule.append("┤"_cp);
+  std::string rule;
+  rule.append("├"_cp).append(RuleLine(w.x2 - w.x1 + 1)).append("┤"_cp);
   ui::WriteAt(w.x1 - 1, w.y1 + 8, WindowFore(), WindowBack(), rule);
   WriteText(26, 12, "Perforation");
 }

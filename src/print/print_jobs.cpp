@@ -59,9 +59,7 @@ void CardLoop(bool markedOnly) {
 void PrintHeading() {
   PrintLine("Liste der Kartentitel       Kartei:" + shell::WorkFileName + "    Kartenanzahl:" +
             std::to_string(CardCount));
-  std::string rule;
-  for (int i = 0; i < MaxLineLength; ++i) rule.append("─"_cp);
-  PrintLine(rule);
+  PrintLine(RuleLine());
 }
 
 void ShowListCount(int count) {

@@ -6,6 +6,7 @@
 #include "cards/card_store.h"
 #include "forms/card_window.h"
 #include "platform/cp437.h"
+#include "print/card_layouts.h"
 #include "print/print_test_support.h"
 #include "storage/engine.h"
 #include "ui/key_codes.h"
@@ -15,11 +16,7 @@ namespace {
 
 using testing::PrintTest;
 
-std::string Rule() {
-  std::string r;
-  for (int i = 0; i < 68; ++i) r.append("─"_cp);
-  return r;
-}
+std::string Rule() { return RuleLine(); }
 
 class PrintJobs : public PrintTest {
  protected:

@@ -4,6 +4,7 @@
 #include "platform/display.h"
 #include "platform/key_input.h"
 #include "platform/printer_port.h"
+#include "print/card_layouts.h"
 #include "print/print_state.h"
 #include "ui/key_codes.h"
 #include "ui/key_reader.h"
@@ -53,7 +54,7 @@ bool PrinterReady() {
   w.title = "M/ Druckerfehler ";
   w.SetLine(0, " ");
   w.SetLine(1, " ");
-  w.SetLine(2, ui::RepeatChar("─"_cp[0], 47));
+  w.SetLine(2, RuleLine(47));
   w.SetLine(3, "Fehler beheben oder mit [ESC] abbrechen");
   w.Show("");
   do {

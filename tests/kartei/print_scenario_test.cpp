@@ -8,6 +8,7 @@
 
 #include "kartei_scenario.h"
 #include "platform/cp437.h"
+#include "print/card_layouts.h"
 #include "print/printer_driver.h"
 #include "ui/key_codes.h"
 
@@ -18,11 +19,7 @@ using namespace ui;  // key codes
 
 constexpr int kAltA = 158, kAltC = 174;
 
-std::string Rule() {
-  std::string r;
-  for (int i = 0; i < 68; ++i) r.append("─"_cp);
-  return r;
-}
+std::string Rule() { return print::RuleLine(); }
 
 std::string Driver(const std::string& name, int destination, int pageLength) {
   print::PrinterDriver d;
