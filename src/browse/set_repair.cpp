@@ -9,6 +9,7 @@
 #include "frame/disk_space.h"
 #include "frame/footer.h"
 #include "platform/cp437.h"
+#include "platform/wrap_text.h"
 #include "restore/set_check.h"
 #include "restore/set_rebuild.h"
 #include "storage/engine.h"
@@ -38,7 +39,7 @@ std::string Text(std::initializer_list<std::string_view> parts) {
 }
 
 void AddLines(std::vector<std::string>& lines, std::string_view text) {
-  for (std::string& l : WrapText(text, kLineWidth)) lines.push_back(std::move(l));
+  for (std::string& l : platform::WrapText(text, kLineWidth)) lines.push_back(std::move(l));
 }
 
 // The explanation in the message window, then the question.
@@ -90,28 +91,6 @@ RepairVerdict Repair(std::string_view base) {
 }
 
 }  // namespace
-
-std::vector<std::string> WrapText(std::string_view text, std::size_t width) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find(' ', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view word = text.substr(at, end - at);
-    at = end + 1;
-    while (word.size() > width) {  // a word longer than a line is split
-      if (!line.empty()) lines.push_back(std::move(line)), line.clear();
-      lines.emplace_back(word.substr(0, width));
-      word.remove_prefix(width);
-    }
-    if (!line.empty() && line.size() + 1 + word.size() > width) lines.push_back(std::move(line)), line.clear();
-    if (!line.empty()) line += ' ';
-    line += word;
-  }
-  if (!line.empty()) lines.push_back(std::move(line));
-  return lines;
-}
 
 RepairVerdict CheckBeforeOpening(std::string_view base) {
   g_repair = RepairState{};

@@ -28,7 +28,4 @@ void StoreCardLeftInFlight();
 // A line for the console after the screen is given back ("" when none).
 const std::string& RepairExitNote();
 
-// A text cut into lines of at most width characters at blanks.
-std::vector<std::string> WrapText(std::string_view text, std::size_t width);
-
 }  // namespace browse

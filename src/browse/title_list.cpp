@@ -51,7 +51,8 @@ std::string DashLine(int width) {
 std::string Marker(std::string_view text, std::size_t atLeast) {
   std::string m(text);
   while (m.size() < atLeast) {
-    std::string wider("─"_cp);
+    std::string wider;
+    wider += "─"_cp;
     wider += m;
     wider.append("─"_cp);
     m.swap(wider);

@@ -8,7 +8,9 @@
 #include "cards/marks.h"
 #include "cards/set_marker.h"
 #include "forms/card_window.h"
+#include "forms/form_template.h"
 #include "platform/cp437.h"
+#include "platform/file_error_text.h"
 #include "platform/file_io.h"
 #include "frame/app_state.h"
 #include "frame/menu_engine.h"
@@ -53,14 +55,62 @@ std::string PartialSetMessage(std::string_view base) {
          std::string("\" ist unvollständig (.DAT, .ZKX oder .CRP fehlt). Bitte mit KARTREST wiederherstellen."_cp);
 }
 
+std::string SetRefusalMessage(std::string_view base) {
+  if (!platform::DirectoryWritable("")) {
+    return std::string("Im Verzeichnis "_cp) + platform::CurrentDirectory() +
+           std::string(" kann nicht geschrieben werden. Die Kartei \""_cp) + std::string(base) +
+           std::string("\" kann dort weder angelegt noch bearbeitet werden."_cp);
+  }
+  const SetFileAccess access = UnusableSetFile(base);
+  if (!access.name.empty()) {
+    return std::string("Die Datei "_cp) + access.name +
+           std::string(access.readable ? " ist schreibgeschützt und kann nicht geschrieben werden."_cp
+                                       : " kann nicht gelesen werden (Zugriff verweigert)."_cp) +
+           std::string(" Bitte die Zugriffsrechte prüfen."_cp);
+  }
+  if (CardSetFilesState(base) == CardSetFiles::Partial) return PartialSetMessage(base);
+  return {};
+}
+
+std::string OpenFailedMessage(std::string_view base, int code) {
+  return std::string("Die Kartei \""_cp) + std::string(base) + std::string("\" kann nicht geöffnet werden ("_cp) +
+         platform::FileErrorReason(code) + ").";
+}
+
+namespace {
+
+// What opening mended in the side files, told once: the .INF in the footer,
+// the set-aside .TAG in a window.
+void TellSideFileRepairs(std::string_view base) {
+  const SideFileRepairs& r = LastSideFileRepairs();
+  if (r.infoReset) {
+    ui::Footer.FooterFlash(std::string("Hinweis: "_cp) + CardSetFileName(base, ".INF") +
+                           std::string(" war beschädigt; kein Formular eingestellt. [Taste]"_cp));
+    ui::WaitForKey();
+    ui::Footer.FooterRestore();
+  }
+  if (!r.marksSetAside.empty()) {
+    ui::OkBox.ShowOkWrapped(std::string("Die Markierungsdatei "_cp) + CardSetFileName(base, ".TAG") +
+                            std::string(" war beschädigt und heißt jetzt "_cp) + r.marksSetAside +
+                            std::string(". Die Markierungen beginnen leer; die Karten sind unverändert."_cp));
+  }
+}
+
+}  // namespace
+
 SetOpenResult OpenCardFileSet() {
   const std::string base = shell::WorkFileName;
   shell::g_app.LastDeletedCard->Clear();
   forms::BlankCard(*shell::g_app.LastDeletedCard);
 
   if (LockCardFileSet(base) == platform::LockResult::HeldByOther) {
-    ui::OkBox.ShowOk(LockedMessage(base));
+    ui::OkBox.ShowOkWrapped(LockedMessage(base));
     return SetOpenResult::LockedByOther;
+  }
+  if (std::string refusal = SetRefusalMessage(base); !refusal.empty()) {
+    UnlockCardFileSet();
+    ui::OkBox.ShowOkWrapped(refusal);
+    return CardSetFilesState(base) == CardSetFiles::Partial ? SetOpenResult::Partial : SetOpenResult::Failed;
   }
   if (CheckBeforeOpening(base) != RepairVerdict::Open) {
     UnlockCardFileSet();
@@ -69,11 +119,14 @@ SetOpenResult OpenCardFileSet() {
   CardSetOpenResult opened = OpenCardSetFiles(base);
   if (opened == CardSetOpenResult::Partial || opened == CardSetOpenResult::OpenFailed) {
     UnlockCardFileSet();
+    const int code = StoreError;
     StoreOk = true;
-    ui::OkBox.ShowOk(PartialSetMessage(base));
+    ui::OkBox.ShowOkWrapped(opened == CardSetOpenResult::Partial ? PartialSetMessage(base)
+                                                                 : OpenFailedMessage(base, code));
     return opened == CardSetOpenResult::Partial ? SetOpenResult::Partial : SetOpenResult::Failed;
   }
   if (opened == CardSetOpenResult::Created) LockCardFileSet(base);
+  if (!forms::TemplateName.empty()) forms::LoadTemplate(forms::TemplateName);
   OpenSetMarker(base);
   StoreCardLeftInFlight();
 
@@ -99,6 +152,7 @@ SetOpenResult OpenCardFileSet() {
   CountMarks();
   // A first card asked for while opening is on disk before the first key.
   CommitCardFileSet(shell::g_app.settings.FlushAfterWrite);
+  TellSideFileRepairs(base);
   return opened == CardSetOpenResult::Created ? SetOpenResult::Created : SetOpenResult::Opened;
 }
 

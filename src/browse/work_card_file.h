@@ -40,6 +40,13 @@ void UnlockCardFileSet();
 // The refusal texts (code page 437), also written to the console at start-up.
 std::string LockedMessage(std::string_view base);
 std::string PartialSetMessage(std::string_view base);
+// Why the set cannot be used, before any of its files is touched: the
+// current directory cannot be written, a file of the set cannot be read or
+// written (named), or store files are missing (PartialSetMessage).  "" when
+// nothing stands in the way.
+std::string SetRefusalMessage(std::string_view base);
+// The store files exist but do not open (the DOS-style code of the failure).
+std::string OpenFailedMessage(std::string_view base, int code);
 
 SetOpenResult OpenCardFileSet();
 // Closes the set; a clean close removes the marker beside it.  After a fatal

@@ -4,7 +4,10 @@
 #include "cards/set_marker.h"
 #include "platform/cp437.h"
 #include "platform/file_io.h"
+#include "platform/file_names.h"
+#include "platform/mapped_file.h"
 #include "storage/engine.h"
+#include "storage/index_image.h"
 #include "storage/key_index.h"
 
 std::string CardSetFileName(std::string_view base, std::string_view extension) {
@@ -21,7 +24,43 @@ CardSetFiles CardSetFilesState(std::string_view base) {
   return present == 3 ? CardSetFiles::Complete : CardSetFiles::Partial;
 }
 
+namespace {
+
+SideFileRepairs g_repairs;
+
+// A .TAG that the engine could not use is renamed to a free backup name;
+// false when that is not possible (nothing changed then).
+bool SetAsideDamagedMarks(const std::string& tag) {
+  if (!platform::NameTaken(tag)) return true;
+  if (platform::KindOfFile(tag) == platform::FileKind::Regular) {
+    platform::MappedFile file;
+    if (file.Open(tag) == 0 && CheckIndexImage({file.Data(), file.Size(), TitleKeyLength}).Ok) return true;
+  }
+  const int n = platform::FreeBackupNumber({tag});
+  if (n == 0) return false;
+  const std::string backup = platform::BackupName(tag, n);
+  if (platform::RenameFile(tag, backup) != 0) return false;
+  g_repairs.marksSetAside = backup;
+  return true;
+}
+
+}  // namespace
+
+const SideFileRepairs& LastSideFileRepairs() { return g_repairs; }
+
+SetFileAccess UnusableSetFile(std::string_view base) {
+  for (std::string_view ext : {".DAT", ".ZKX", ".CRP", ".TAG", ".INF"}) {
+    const std::string name = CardSetFileName(base, ext);
+    if (!platform::NameTaken(name)) continue;
+    if (!platform::CanRead(name)) return {name, false};
+    // The .INF is replaced at close, not written in place.
+    if (ext != ".INF" && !platform::CanWrite(name)) return {name, true};
+  }
+  return {};
+}
+
 CardSetOpenResult OpenCardSetFiles(std::string_view base) {
+  g_repairs = SideFileRepairs{};
   const CardSetFiles state = CardSetFilesState(base);
   if (state == CardSetFiles::Partial) return CardSetOpenResult::Partial;
 
@@ -38,13 +77,22 @@ CardSetOpenResult OpenCardSetFiles(std::string_view base) {
   }
 
   const std::string tag = CardSetFileName(base, ".TAG");
+  if (!SetAsideDamagedMarks(tag)) {
+    CloseCardStore(g_cards.Store);
+    StoreOk = false;
+    StoreError = 5;
+    return CardSetOpenResult::OpenFailed;
+  }
   OpenKeyIndex(g_cards.MarkIndex, tag, TitleKeyLength, false);
   if (!StoreOk) CreateKeyIndex(g_cards.MarkIndex, tag, TitleKeyLength, false);
   g_cards.MarkIndexOpen = true;
 
   g_cards.Info = CardFileInfo{};
   const std::string inf = CardSetFileName(base, ".INF");
-  if (platform::FileExists(inf)) ReadCardFileInfo(inf, g_cards.Info);
+  if (platform::FileSizeOf(inf) == CardFileInfoSize)
+    ReadCardFileInfo(inf, g_cards.Info);
+  else if (platform::NameTaken(inf))
+    g_repairs.infoReset = true;
 
   g_cards.BaseName = std::string(base);
   g_cards.SetOpen = true;

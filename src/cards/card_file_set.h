@@ -24,7 +24,29 @@ enum class CardSetOpenResult {
 // store files exists), opens or creates the .TAG and reads the .INF (no form
 // template when it is missing), then shows "Einlesen der Karteikarten...".
 // Counters are not touched.
+//
+// The side files never stop the open: a .TAG that is not a sound mark index
+// (checked read-only before the engine opens it) is renamed to a free backup
+// name (B.TG1, ...) and an empty one made; a .INF that is not 81 bytes long
+// counts as missing and is written anew at close.  LastSideFileRepairs says
+// what was done; the cards are not touched.
 CardSetOpenResult OpenCardSetFiles(std::string_view base);
+
+struct SideFileRepairs {
+  bool infoReset = false;      // the .INF had the wrong size
+  std::string marksSetAside;   // the backup name of a damaged .TAG, or ""
+};
+// What the last OpenCardSetFiles mended.
+const SideFileRepairs& LastSideFileRepairs();
+
+// A file of the set that exists but that this program may not read (.DAT,
+// .ZKX, .CRP, .TAG, .INF) or not write (the four first; the .INF is replaced
+// at close, not written in place).  name is "" when there is none.
+struct SetFileAccess {
+  std::string name;
+  bool readable = true;
+};
+SetFileAccess UnusableSetFile(std::string_view base);
 
 // Closes the store and the mark index and writes the .INF.  Does nothing
 // when no set is open.

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "cards/card_state.h"
@@ -197,17 +201,147 @@ TEST_F(CardFileSetTest, MarksAndCounters) {
   EXPECT_EQ(key, "A");
 }
 
-TEST_F(CardFileSetTest, UnreadableInfIsARunTimeError) {
+TEST_F(CardFileSetTest, InfOfTheWrongSizeCountsAsMissingAndIsWrittenAnew) {
+  ASSERT_EQ(OpenCardSetFiles("R"), CardSetOpenResult::Created);
+  WriteTitled("Karte");
+  CloseCardSetFiles();
+  const std::string dat = FileBytes("R.DAT");
+  for (const std::string& inf : {std::string(), std::string("kurz"), "\x05" "BRIEF" + std::string(76, '\0')}) {
+    SCOPED_TRACE(inf.size());
+    PutBytes("R.INF", inf);
+    ResetCardState();
+    ASSERT_EQ(OpenCardSetFiles("R"), CardSetOpenResult::Opened);
+    EXPECT_TRUE(LastSideFileRepairs().infoReset);
+    EXPECT_EQ(g_cards.Info.FormName, "");
+    EXPECT_FALSE(g_cards.Info.FormInUse);
+    CloseCardSetFiles();
+    EXPECT_EQ(FileBytes("R.INF"), std::string(81, '\0'));
+    EXPECT_EQ(FileBytes("R.DAT"), dat);
+  }
+  // A sound one is read and nothing is reported.
+  ResetCardState();
+  ASSERT_EQ(OpenCardSetFiles("R"), CardSetOpenResult::Opened);
+  EXPECT_FALSE(LastSideFileRepairs().infoReset);
+  CloseCardSetFiles();
+}
+
+TEST_F(CardFileSetTest, DamagedMarkIndexIsSetAsideAndAnEmptyOneMade) {
+  ASSERT_EQ(OpenCardSetFiles("R"), CardSetOpenResult::Created);
+  for (const char* t : {"Anna", "Berta", "Clara"}) WriteTitled(t);
+  MarkTitle("Anna");
+  MarkTitle("Clara");
+  CloseCardSetFiles();
+  const std::string sound = FileBytes("R.TAG");
+  ASSERT_EQ(sound.size(), 2u * 1545);  // header and the root page
+  const std::string store[] = {FileBytes("R.DAT"), FileBytes("R.ZKX"), FileBytes("R.CRP")};
+  constexpr std::size_t kPage = 1545, kItem1 = 1545 + 5;
+  auto with = [&](std::size_t at, std::string bytes) {
+    std::string s = sound;
+    s.replace(at, bytes.size(), bytes);
+    return s;
+  };
+  struct Case {
+    const char* what;
+    std::string tag;
+  } cases[] = {
+      {"empty file", ""},
+      {"cut inside the header", sound.substr(0, 10)},
+      {"page length of another index", with(12, std::string("\x45\x06", 2))},
+      {"root outside the file", with(8, std::string("\x09\0\0\0", 4))},
+      {"page without items", with(kPage, std::string(1, '\0'))},
+      {"page with 21 items", with(kPage, std::string(1, '\x15'))},
+      {"key longer than 68", with(kItem1 + 8, std::string(1, '\x50'))},
+      {"keys out of order", with(kItem1 + 9, "Z")},
+      {"child pointing at its own page", with(kPage + 1, std::string("\x01\0\0\0", 4))},
+      {"free chain leaving the file", with(0, std::string("\x07\0\0\0\x01\0\0\0", 8))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PutBytes("R.TAG", c.tag);
+    std::remove("R.TG1");
+    ResetCardState();
+    ResetStorageEngine();
+    ASSERT_EQ(OpenCardSetFiles("R"), CardSetOpenResult::Opened);
+    EXPECT_EQ(LastSideFileRepairs().marksSetAside, "R.TG1");
+    CountCards();
+    CountMarks();
+    EXPECT_EQ(CardCount, 3);
+    EXPECT_EQ(MarkedCount, 0);
+    MarkTitle("Berta");  // the new mark index works
+    CountMarks();
+    EXPECT_EQ(MarkedCount, 1);
+    CloseCardSetFiles();
+    EXPECT_EQ(FileBytes("R.TG1"), c.tag);
+    EXPECT_EQ(FileBytes("R.DAT"), store[0]);
+    EXPECT_EQ(FileBytes("R.ZKX"), store[1]);
+    EXPECT_EQ(FileBytes("R.CRP"), store[2]);
+  }
+
+  // A sound mark index stays; a second damaged one gets the next free name.
+  PutBytes("R.TAG", sound);
+  ResetCardState();
+  ResetStorageEngine();
+  ASSERT_EQ(OpenCardSetFiles("R"), CardSetOpenResult::Opened);
+  EXPECT_EQ(LastSideFileRepairs().marksSetAside, "");
+  CountMarks();
+  EXPECT_EQ(MarkedCount, 2);
+  CloseCardSetFiles();
+  PutBytes("R.TAG", "");
+  ResetCardState();
+  ResetStorageEngine();
+  ASSERT_EQ(OpenCardSetFiles("R"), CardSetOpenResult::Opened);
+  EXPECT_EQ(LastSideFileRepairs().marksSetAside, "R.TG2");
+  CloseCardSetFiles();
+  EXPECT_EQ(FileBytes("R.TG1"), cases[std::size(cases) - 1].tag);
+}
+
+TEST_F(CardFileSetTest, MarkIndexesTheEngineWroteAreSound) {
+  // Several levels of pages, pages freed and taken again: nothing is set aside.
+  ASSERT_EQ(OpenCardSetFiles("R"), CardSetOpenResult::Created);
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 1500; ++i) MarkTitle("Titel " + std::to_string((i * 7919 + round) % 3000));
+    for (int i = 0; i < 1500; i += 2) UnmarkTitle("Titel " + std::to_string((i * 7919) % 3000));
+    CloseCardSetFiles();
+    ResetCardState();
+    ResetStorageEngine();
+    ASSERT_EQ(OpenCardSetFiles("R"), CardSetOpenResult::Opened);
+    EXPECT_EQ(LastSideFileRepairs().marksSetAside, "") << "round " << round;
+  }
+  CountMarks();
+  EXPECT_GT(MarkedCount, 1000);
+  CloseCardSetFiles();
+  const std::string tag = FileBytes("R.TAG");
+  EXPECT_GT(tag.size(), 100u * 1545);
+  EXPECT_NE(tag.substr(4, 4), std::string(4, '\0')) << "no page was free: the free chain went unchecked";
+}
+
+TEST_F(CardFileSetTest, TheTemporaryInfIsNeverWrittenThroughALink) {
   ASSERT_EQ(OpenCardSetFiles("R"), CardSetOpenResult::Created);
   CloseCardSetFiles();
-  PutBytes("R.INF", "kurz");  // shorter than its one record
+  const std::string inf = FileBytes("R.INF");
+  PutBytes("OPFER", "fremde Daten");
+  ASSERT_EQ(::symlink("OPFER", "R.IN$"), 0);
   ResetCardState();
   EXPECT_EXIT(
       {
         platform::SetHaltHandler([](int code) { std::_Exit(code == 0 ? 42 : 1); });
         OpenCardSetFiles("R");
+        g_cards.Info.FormName = "ANDERS";
+        CloseCardSetFiles();
       },
       ::testing::ExitedWithCode(42), "");
+  EXPECT_EQ(FileBytes("OPFER"), "fremde Daten");
+  EXPECT_EQ(FileBytes("R.INF"), inf);
+
+  // A file left by a stopped run is no obstacle.
+  std::remove("R.IN$");
+  PutBytes("R.IN$", "alt");
+  ResetCardState();
+  ASSERT_EQ(OpenCardSetFiles("R"), CardSetOpenResult::Opened);
+  g_cards.Info.FormName = "ANDERS";
+  CloseCardSetFiles();
+  EXPECT_EQ(FileBytes("R.INF").substr(0, 7), "\x06" "ANDERS");
+  EXPECT_FALSE(platform::NameTaken("R.IN$"));
 }
 
 TEST_F(CardFileSetTest, FailedInfWriteKeepsTheOldInf) {

@@ -80,11 +80,20 @@ bool WriteWhole(platform::FileHandle& f, const SetMarker& marker, bool commit) {
 
 }  // namespace
 
+namespace {
+
+// The marker file, never through a link planted in its place.
+int OpenMarkerFile(const std::string& name, platform::FileHandle& f) {
+  if (platform::IsSymbolicLink(name)) platform::DeleteFile(name);
+  return platform::FileExists(name) ? platform::OpenFile(name, f) : platform::CreateNewFile(name, f);
+}
+
+}  // namespace
+
 bool WriteSetMarker(std::string_view base, const SetMarker& marker) {
   platform::FileHandle f;
   const std::string name = SetMarkerName(base);
-  int rc = platform::FileExists(name) ? platform::OpenFile(name, f) : platform::CreateFile(name, f);
-  if (rc != 0) return false;
+  if (OpenMarkerFile(name, f) != 0) return false;
   bool ok = WriteWhole(f, marker, true);
   return platform::CloseFile(f) == 0 && ok;
 }
@@ -95,10 +104,7 @@ bool OpenSetMarker(std::string_view base) {
   CloseSetMarker(false);
   SetMarker& m = g_cards.Marker;
   m = SetMarker{};
-  const std::string name = SetMarkerName(base);
-  int rc = platform::FileExists(name) ? platform::OpenFile(name, g_cards.MarkerFile)
-                                      : platform::CreateFile(name, g_cards.MarkerFile);
-  if (rc != 0) return false;
+  if (OpenMarkerFile(SetMarkerName(base), g_cards.MarkerFile) != 0) return false;
   g_cards.MarkerBase.assign(base);
   if (!WriteWhole(g_cards.MarkerFile, m, false)) {
     CloseSetMarker(false);
@@ -111,12 +117,18 @@ bool NoteCardInFlight(const Card& card, std::string_view droppedTitle, bool mark
   if (!g_cards.MarkerFile.IsOpen()) return false;
   SetMarker& m = g_cards.Marker;
   g_cards.KeepCardInFlight = false;
-  m.CardInFlight = true;
   m.Marked = marked;
   m.Pending.Title = card.Title;
   for (int i = 1; i <= CardLineCount; ++i) m.Pending.Lines[i] = card.Lines[i];
   m.DroppedTitle.assign(droppedTitle);
-  return WriteWhole(g_cards.MarkerFile, m, commit);
+  // The card first, the flag that makes it count after it: a kill can cut a
+  // write of several pages short, and a cut card must never be taken.
+  m.CardInFlight = false;
+  if (!WriteWhole(g_cards.MarkerFile, m, commit)) return false;
+  m.CardInFlight = true;
+  const unsigned char one = 1;
+  return platform::WriteAt(g_cards.MarkerFile, kInFlight, &one, 1) &&
+         (!commit || platform::CommitFile(g_cards.MarkerFile) == 0);
 }
 
 void KeepCardInFlight() { g_cards.KeepCardInFlight = true; }

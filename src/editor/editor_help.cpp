@@ -81,12 +81,18 @@ void ShowPage(const HelpPage& page) {
   ui::CloseWindow();
 }
 
+// Not constexpr, so no compiler evaluates a static text through it.
+std::string Joined(std::string_view head, const std::string& tail) {
+  std::string text(head);
+  return text + tail;
+}
+
 }  // namespace
 
 void ShowEditorHelp() {
   static const std::string rule1 = Repeat("─"_cp, 37) + std::string("┬"_cp) + Repeat("─"_cp, 35);
   static const std::string rule2 = Repeat("─"_cp, 32) + std::string("┬"_cp) + Repeat("─"_cp, 31);
-  static const std::string rule3 = std::string("Block re-formatieren: Ctrl-KN   ├"_cp) + Repeat("─"_cp, 31);
+  static const std::string rule3 = Joined("Block re-formatieren: Ctrl-KN   ├"_cp, Repeat("─"_cp, 31));
   std::string_view page1[std::size(kPage1)];
   std::string_view page2[std::size(kPage2)];
   std::copy(std::begin(kPage1), std::end(kPage1), page1);

@@ -4,6 +4,7 @@
 
 #include "platform/cp437.h"
 #include "platform/file_io.h"
+#include "platform/file_names.h"
 #include "ui/text_helpers.h"
 
 namespace shell {
@@ -71,8 +72,13 @@ void ParseProfileLines(const std::vector<std::string>& lines, Profile& p) {
       p.StartCardTitle = TrimRight(From(line, at, 11)).substr(0, 71);
     }
     std::string upper = cp437::UpperCase(line);
-    if (auto at = upper.find(".WORKFILE:"); at != std::string::npos)
-      p.WorkFileName = Trim(From(upper, at, 11)).substr(0, 8);
+    if (auto at = upper.find(".WORKFILE:"); at != std::string::npos) {
+      std::string name = Trim(From(upper, at, 11)).substr(0, 8);
+      if (name.empty() || platform::IsPlainBaseName(name))
+        p.WorkFileName = name;
+      else
+        p.RefusedWorkFile = name;
+    }
     if (auto at = upper.find(".DRUCKER :"); at != std::string::npos)
       p.PrinterDriverName = Trim(From(upper, at, 11)).substr(0, 8);
     for (const auto& k : kColourKeys)

@@ -24,6 +24,9 @@ struct Profile {
   bool SaverEnabled = true;
   bool KeyClickOn = false;
   bool FlushAfterWrite = false;
+  // A ".WORKFILE:" value that is no plain base name (a directory part, "..",
+  // characters a DOS name cannot hold); WorkFileName kept what it held.
+  std::string RefusedWorkFile;
 };
 
 inline constexpr std::string_view kProfileBaseName = "ZMKARTEI";

@@ -49,7 +49,9 @@ TEST(Profile, NumbersAreReadLeniently) {
 }
 
 TEST(Profile, CardKeyKeepsItsCase) {
-  Profile p = Parse({std::string(".CARDKEY :Müller & Co   "_cp)});
+  std::string line;
+  line += ".CARDKEY :Müller & Co   "_cp;
+  Profile p = Parse({line});
   EXPECT_EQ(p.StartCardTitle, std::string("Müller & Co"_cp));
   EXPECT_EQ(Parse({".CARDKEY :" + std::string(80, 'x')}).StartCardTitle.size(), 71u);
 }
@@ -58,6 +60,18 @@ TEST(Profile, TextKeysAreUpperCasedTrimmedAndCut) {
   Profile p = Parse({".WORKFILE:  adressen  ", ".DRUCKER :epsonfx80x"});
   EXPECT_EQ(p.WorkFileName, "ADRESSEN");
   EXPECT_EQ(p.PrinterDriverName, "EPSONFX8");
+}
+
+TEST(Profile, WorkFileMustBeAPlainBaseName) {
+  for (const char* bad : {".WORKFILE:../x", ".WORKFILE:../../../x", ".WORKFILE:a/b", ".WORKFILE:c:\\x", ".WORKFILE:a*"}) {
+    Profile p = Parse({".WORKFILE:ALT", bad});
+    EXPECT_EQ(p.WorkFileName, "ALT") << bad;  // what it held before stays
+    EXPECT_FALSE(p.RefusedWorkFile.empty()) << bad;
+  }
+  EXPECT_EQ(Parse({".WORKFILE:../x"}).RefusedWorkFile, "../X");
+  Profile good = Parse({".WORKFILE:neu"});
+  EXPECT_EQ(good.WorkFileName, "NEU");
+  EXPECT_EQ(good.RefusedWorkFile, "");
 }
 
 TEST(Profile, BackCharIsNotReadBack) {

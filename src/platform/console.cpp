@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -88,6 +89,23 @@ void ConsoleToColumn(int column) {
 }
 
 void ConsoleFlush() { std::fflush(stdout); }
+
+void ConsoleWriteErrorLine(std::string_view text) {
+  ConsoleResetColour();
+  if (ColumnNow != 1) ConsoleWriteLine();
+  ConsoleFlush();
+  static const bool utf8 = LocaleIsUtf8();
+  std::string bytes = utf8 ? cp437::ToUtf8(text) : std::string(text);
+  bytes += '\n';
+  std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+  std::fflush(stderr);
+}
+
+int ConsoleWidth() {
+  winsize ws{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return ws.ws_col;
+  return 80;
+}
 
 bool ConsoleReadLine(std::string& line) {
   ConsoleFlush();

@@ -22,6 +22,12 @@ void ConsoleCarriageReturn();
 // blanks from column 1 otherwise).
 void ConsoleToColumn(int column);
 void ConsoleFlush();
+// One line on standard error (the messages and errors of the tools).  A
+// line of standard output left open (a count written in place) is ended and
+// its colour reset first, so the message starts on a line of its own.
+void ConsoleWriteErrorLine(std::string_view cp437Text);
+// Columns of the terminal on standard output (80 when it is none).
+int ConsoleWidth();
 // One line of standard input without its line end, converted to code page
 // 437; false at end of input.
 bool ConsoleReadLine(std::string& line);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
 #include <cerrno>
 #include <cstdio>
 
@@ -65,6 +66,8 @@ int OpenWith(std::string_view name, FileHandle& f, int flags) {
 
 }  // namespace
 
+bool FaultPasses(FileOp op) { return Injected(op) == 0; }
+
 int DosErrorCode(int err) {
   switch (err) {
     case 0: return 0;
@@ -109,13 +112,35 @@ std::string OsPath(std::string_view name) {
   return slash == std::string::npos ? found : path.substr(0, slash + 1) + found;
 }
 
+// Paths this process made with CreateNewFile.  CreateFile opens them again
+// without following a link, so a link put in their place meanwhile is an
+// error, not a target.
+static std::set<std::string>& MadeNew() {
+  static std::set<std::string> paths;
+  return paths;
+}
+
 int CreateFile(std::string_view name, FileHandle& f) {
-  return OpenWith(name, f, O_RDWR | O_CREAT | O_TRUNC);
+  const bool own = MadeNew().count(OsPath(name)) != 0;
+  return OpenWith(name, f, O_RDWR | O_CREAT | O_TRUNC | (own ? O_NOFOLLOW : 0));
 }
 
 int OpenFile(std::string_view name, FileHandle& f) { return OpenWith(name, f, O_RDWR); }
 
-int OpenFileForReading(std::string_view name, FileHandle& f) { return OpenWith(name, f, O_RDONLY); }
+int CreateNewFile(std::string_view name, FileHandle& f) {
+  int rc = OpenWith(name, f, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
+  if (rc == 0) MadeNew().insert(OsPath(name));
+  return rc;
+}
+
+int OpenFileForReading(std::string_view name, FileHandle& f) {
+  int rc = OpenWith(name, f, O_RDONLY | O_NONBLOCK);
+  if (rc == 0) {
+    int flags = ::fcntl(f.fd, F_GETFL);
+    if (flags >= 0) ::fcntl(f.fd, F_SETFL, flags & ~O_NONBLOCK);
+  }
+  return rc;
+}
 
 int OpenFileForWriting(std::string_view name, FileHandle& f) { return OpenWith(name, f, O_WRONLY); }
 
@@ -163,6 +188,15 @@ bool WriteStream(const FileHandle& f, const void* buffer, std::size_t n) {
   return fault == 0;
 }
 
+int SetFileSize(const FileHandle& f, std::int64_t size) {
+  if (!f.IsOpen() || size < 0) return 6;
+  int rc;
+  do {
+    rc = ::ftruncate(f.fd, static_cast<off_t>(size));
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0 ? 0 : DosErrorCode(errno);
+}
+
 std::int64_t FileSize(const FileHandle& f) {
   struct stat st;
   if (!f.IsOpen() || ::fstat(f.fd, &st) != 0) return -1;
@@ -196,6 +230,7 @@ std::string CurrentDirectory() {
 }
 
 int RenameFile(std::string_view from, std::string_view to) {
+  if (int e = Injected(FileOp::Rename)) return e;
   std::string src = OsPath(from);
   std::string dst = OsPath(to);
   if (Exists(dst)) return 5;  // DOS never renames over an existing file
@@ -203,9 +238,27 @@ int RenameFile(std::string_view from, std::string_view to) {
 }
 
 int ReplaceFile(std::string_view from, std::string_view to) {
+  if (int e = Injected(FileOp::Rename)) return e;
   std::string src = OsPath(from);
   std::string dst = OsPath(to);
   return ::rename(src.c_str(), dst.c_str()) == 0 ? 0 : DosErrorCode(errno);
+}
+
+int WriteFileReplacing(std::string_view name, const void* bytes, std::size_t n) {
+  std::string temp(name);
+  if (temp.empty()) return 2;
+  temp.back() = '$';
+  // The file beside it is created anew: one left by a stopped run is
+  // removed first, and anything else of its name (a symbolic link) makes
+  // the creation fail rather than be written through.
+  if (KindOfFile(temp) == FileKind::Regular && !IsSymbolicLink(temp)) DeleteFile(temp);
+  FileHandle f;
+  if (int rc = CreateNewFile(temp, f); rc != 0) return rc;
+  const bool written = WriteAt(f, 0, bytes, n) && CommitFile(f) == 0;
+  int rc = CloseFile(f);
+  if (written && rc == 0) rc = ReplaceFile(temp, name);
+  if (!written || rc != 0) DeleteFile(temp);
+  return written ? rc : kWriteIncomplete;
 }
 
 int LinkFile(std::string_view from, std::string_view to) {
@@ -234,12 +287,50 @@ int DeleteFile(std::string_view name) {
 bool FileExists(std::string_view name) {
   if (name.empty()) return false;
   std::string path = OsPath(name);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st;
   bool regular = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
   ::close(fd);
   return regular;
+}
+
+bool NameTaken(std::string_view name) { return !name.empty() && Exists(OsPath(name)); }
+
+bool IsSymbolicLink(std::string_view name) {
+  struct stat st;
+  std::string path = OsPath(name);
+  return !path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+FileKind KindOfFile(std::string_view name) {
+  struct stat st;
+  std::string path = OsPath(name);
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return FileKind::Missing;
+  if (S_ISREG(st.st_mode)) return FileKind::Regular;
+  return S_ISDIR(st.st_mode) ? FileKind::Directory : FileKind::Other;
+}
+
+bool IsFileNamed(const FileHandle& f, std::string_view name) {
+  struct stat open, named;
+  std::string path = OsPath(name);
+  if (!f.IsOpen() || ::fstat(f.fd, &open) != 0 || ::lstat(path.c_str(), &named) != 0) return false;
+  return S_ISREG(named.st_mode) && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+bool CanRead(std::string_view name) {
+  std::string path = OsPath(name);
+  return !path.empty() && ::access(path.c_str(), R_OK) == 0;
+}
+
+bool CanWrite(std::string_view name) {
+  std::string path = OsPath(name);
+  return !path.empty() && ::access(path.c_str(), W_OK) == 0;
+}
+
+bool DirectoryWritable(std::string_view directory) {
+  std::string path = directory.empty() ? std::string(".") : OsPath(directory);
+  return ::access(path.c_str(), W_OK | X_OK) == 0;
 }
 
 std::int64_t FileSizeOf(std::string_view name) {

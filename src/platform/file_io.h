@@ -23,11 +23,18 @@ struct FileHandle {
   bool IsOpen() const { return fd >= 0; }
 };
 
-// Create (or truncate) a file for reading and writing.
+// Create (or truncate) a file for reading and writing.  A name this process
+// made with CreateNewFile is opened without following a link (code 5 when a
+// link has taken its place).
 int CreateFile(std::string_view name, FileHandle& f);
 // Open an existing file for reading and writing.
 int OpenFile(std::string_view name, FileHandle& f);
-// Open an existing file for reading only.
+// Creates a file that does not exist yet, for reading and writing.  Fails
+// (code 5) when anything of that name is there, a symbolic link included, so
+// a planted link is never followed.
+int CreateNewFile(std::string_view name, FileHandle& f);
+// Open an existing file for reading only.  The open never waits (a FIFO does
+// not block it).
 int OpenFileForReading(std::string_view name, FileHandle& f);
 // Open an existing file or device for writing only (a printer port).
 int OpenFileForWriting(std::string_view name, FileHandle& f);
@@ -37,6 +44,8 @@ bool WriteAt(const FileHandle& f, std::int64_t offset, const void* buffer, std::
 // A whole transfer at the current position (devices and streams); counted as
 // a write by FileFaults.
 bool WriteStream(const FileHandle& f, const void* buffer, std::size_t n);
+// Cuts (or extends) the open file to size bytes.
+int SetFileSize(const FileHandle& f, std::int64_t size);
 // Size in bytes of an open file, -1 on failure.
 std::int64_t FileSize(const FileHandle& f);
 int CloseFile(FileHandle& f);
@@ -48,6 +57,15 @@ int RenameFile(std::string_view from, std::string_view to);
 // sees either the old or the new file, never a part of one).
 int ReplaceFile(std::string_view from, std::string_view to);
 int DeleteFile(std::string_view name);
+// Makes the bytes the whole content of the named file: they are written into
+// a file beside it (the name with its last character replaced by "$", made
+// anew with CreateNewFile after a regular file left there is removed),
+// committed, and that file is put in its place, so the named file is always
+// either as it was or complete.  0 on success; otherwise the file beside it
+// is gone and the result is the DOS-style code of the step that failed, or
+// kWriteIncomplete when the bytes did not all reach the disk.
+inline constexpr int kWriteIncomplete = -1;
+int WriteFileReplacing(std::string_view name, const void* bytes, std::size_t n);
 // Gives the existing file from a second name to (which must not exist); the
 // file stays under both.  DOS-style code; fails where the file system has no
 // links.
@@ -55,8 +73,26 @@ int LinkFile(std::string_view from, std::string_view to);
 // Commits the directory holding the named file, so renames and new names in
 // it survive a power loss.
 int CommitDirectoryOf(std::string_view name);
-// True when the name is not empty and the file can be opened.
+// True when the name is not empty and the file can be opened (never waits:
+// a FIFO is opened without blocking).
 bool FileExists(std::string_view name);
+// True when anything has that name, a dangling symbolic link included.
+bool NameTaken(std::string_view name);
+bool IsSymbolicLink(std::string_view name);
+
+enum class FileKind { Missing, Regular, Directory, Other };
+// What the name is, a symbolic link counting as what it points to (Other: a
+// FIFO, device or socket).  The file is not opened.
+FileKind KindOfFile(std::string_view name);
+// True when the open file is the regular file that the name gives now (no
+// symbolic link and no other file has taken its place).
+bool IsFileNamed(const FileHandle& f, std::string_view name);
+// Whether the current process may read / write the named file (false when it
+// is missing).
+bool CanRead(std::string_view name);
+bool CanWrite(std::string_view name);
+// Whether a new file can be created in the directory (the current one for "").
+bool DirectoryWritable(std::string_view directory);
 // Size in bytes of a named file, 0 when it is missing.
 std::int64_t FileSizeOf(std::string_view name);
 // Free bytes of the file system holding the current directory.
@@ -86,9 +122,10 @@ std::string OsPath(std::string_view name);
 int DosErrorCode(int err);
 
 // Fault injection for tests: the n-th operation of a kind (counted from the
-// moment the fault is armed, first = 1) fails.  Reads and writes then move no
+// moment the fault is armed, first = 1) fails.  Rename counts RenameFile and
+// ReplaceFile.  Reads and writes then move no
 // bytes; with ShortWrite the write moves part of the buffer, as on a full disk.
-enum class FileOp { Open, Read, Write, Close, Commit, Count };
+enum class FileOp { Open, Read, Write, Close, Commit, Rename, Count };
 struct FileFaults {
   static void Fail(FileOp op, int nth, int error = 5);
   static void ShortWrite(int nth);
@@ -96,5 +133,8 @@ struct FileFaults {
   // Operations of a kind done since the last Clear.
   static int Done(FileOp op);
 };
+// For the other file services of this layer: counts one operation of the
+// kind; false when an armed fault makes this one fail.
+bool FaultPasses(FileOp op);
 
 }  // namespace platform

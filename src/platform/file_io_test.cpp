@@ -178,3 +178,100 @@ TEST(FileNames, PartsOfPaths) {
     EXPECT_EQ(UpperCaseName(c.path), c.upper) << c.path;
   }
 }
+
+namespace {
+
+TEST_F(ScratchDir, NewFilesAreCreatedOnlyWhereNothingIs) {
+  FileHandle f;
+  ASSERT_EQ(CreateNewFile("NEU.TMP", f), 0);
+  EXPECT_TRUE(WriteAt(f, 0, "abc", 3));
+  EXPECT_EQ(CloseFile(f), 0);
+  // A file, a link (dangling or not) or a directory of the name: refused,
+  // and nothing is written through the link.
+  Touch("ZIEL", "unberührt");
+  fs::create_symlink("ZIEL", "LINK.TMP");
+  fs::create_symlink("FEHLT", "LOSE.TMP");
+  fs::create_directory("VERZ.TMP");
+  for (const char* name : {"NEU.TMP", "neu.tmp", "LINK.TMP", "LOSE.TMP", "VERZ.TMP"}) {
+    EXPECT_EQ(CreateNewFile(name, f), 5) << name;
+    EXPECT_FALSE(f.IsOpen()) << name;
+    EXPECT_TRUE(NameTaken(name)) << name;
+  }
+  EXPECT_EQ(ReadFileBytes("ZIEL"), "unberührt");
+  EXPECT_FALSE(fs::exists("FEHLT"));
+  EXPECT_TRUE(IsSymbolicLink("LINK.TMP"));
+  EXPECT_FALSE(IsSymbolicLink("NEU.TMP"));
+}
+
+TEST_F(ScratchDir, AFileMadeNewIsNeverCreatedAgainThroughALink) {
+  FileHandle f;
+  ASSERT_EQ(CreateNewFile("EIGEN.TMP", f), 0);
+  CloseFile(f);
+  Touch("ZIEL", "unberührt");
+  fs::remove("EIGEN.TMP");
+  fs::create_symlink("ZIEL", "EIGEN.TMP");  // planted between the creation and the next open
+  EXPECT_EQ(CreateFile("EIGEN.TMP", f), 5);
+  EXPECT_EQ(ReadFileBytes("ZIEL"), "unberührt");
+  // Other names keep following links, as the user may have set them up.
+  fs::create_symlink("ZIEL", "FREMD.TXT");
+  ASSERT_EQ(CreateFile("FREMD.TXT", f), 0);
+  CloseFile(f);
+  EXPECT_EQ(ReadFileBytes("ZIEL"), "");
+}
+
+TEST_F(ScratchDir, KindsOfFilesAreToldWithoutOpeningThem) {
+  Touch("DATEI");
+  fs::create_directory("VERZ");
+  ASSERT_EQ(::mkfifo("FIFO", 0600), 0);
+  fs::create_symlink("DATEI", "LINK");
+  EXPECT_EQ(KindOfFile("DATEI"), FileKind::Regular);
+  EXPECT_EQ(KindOfFile("LINK"), FileKind::Regular);
+  EXPECT_EQ(KindOfFile("VERZ"), FileKind::Directory);
+  EXPECT_EQ(KindOfFile("FIFO"), FileKind::Other);
+  EXPECT_EQ(KindOfFile("FEHLT"), FileKind::Missing);
+  // A FIFO without a writer blocks neither the test for it nor a read-only open.
+  EXPECT_TRUE(FileExists("FIFO"));  // answered at once (it used to wait for a writer)
+  FileHandle f;
+  ASSERT_EQ(OpenFileForReading("FIFO", f), 0);
+  EXPECT_EQ(CloseFile(f), 0);
+}
+
+TEST_F(ScratchDir, TheOpenFileIsTheNamedOneUntilSomethingTakesItsPlace) {
+  Touch("A");
+  FileHandle f;
+  ASSERT_EQ(OpenFile("A", f), 0);
+  EXPECT_TRUE(IsFileNamed(f, "A"));
+  fs::rename("A", "B");
+  Touch("C");
+  fs::create_symlink("C", "A");
+  EXPECT_FALSE(IsFileNamed(f, "A"));
+  EXPECT_TRUE(IsFileNamed(f, "B"));
+  CloseFile(f);
+}
+
+TEST(FileNames, BackupNamesAndTheFirstFreeNumber) {
+  struct Case {
+    const char* name;
+    int n;
+    const char* backup;
+  } cases[] = {{"B.TAG", 1, "B.TG1"}, {"B.DAT", 9, "B.DT9"}, {"B.ZKX", 10, "B.Z10"}, {"DIR/B.CRP", 99, "DIR/B.C99"}};
+  for (const auto& c : cases) EXPECT_EQ(BackupName(c.name, c.n), c.backup) << c.name;
+
+  ScratchDirectory scratch;
+  EXPECT_EQ(FreeBackupNumber({"B.DAT", "B.TAG"}), 1);
+  WriteFileBytes("B.TG1", "x");
+  EXPECT_EQ(FreeBackupNumber({"B.DAT", "B.TAG"}), 2);  // one number for all the files
+  fs::create_symlink("FEHLT", "B.DT2");
+  EXPECT_EQ(FreeBackupNumber({"B.DAT", "B.TAG"}), 3);
+  for (int n = 3; n <= 99; ++n) WriteFileBytes(BackupName("B.DAT", n), "");
+  EXPECT_EQ(FreeBackupNumber({"B.DAT", "B.TAG"}), 0);
+}
+
+TEST(FileNames, PlainBaseNames) {
+  for (const char* good : {"ADRESSEN", "A", "KARTE_1", "MÜLL", "A-B$~!"})
+    EXPECT_TRUE(IsPlainBaseName(cp437::FromUtf8(good))) << good;
+  for (const char* bad : {"", "../X", "..", "A/B", "A\\B", "C:X", "A*", "A?", "ZU.LANG", "NEUNZEICH", "A B", "A\tB", "A|B", "A<B"})
+    EXPECT_FALSE(IsPlainBaseName(bad)) << bad;
+}
+
+}  // namespace

@@ -81,6 +81,13 @@ void CheckTermination() {
   if (g_signals.handler) g_signals.handler();
 }
 
+void IgnoreFileSizeSignal() {
+  struct sigaction sa {};
+  sa.sa_handler = SIG_IGN;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGXFSZ, &sa, nullptr);
+}
+
 void SimulateTerminationSignal() { OnSignal(SIGTERM); }
 
 bool TerminationHandlerInstalled() { return static_cast<bool>(g_signals.handler); }

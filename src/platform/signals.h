@@ -26,6 +26,10 @@ void SetTerminationHandler(std::function<void()> handler);
 void CheckTermination();
 bool TerminationHandlerInstalled();
 
+// From now on a write beyond the file-size limit (ulimit -f) fails with an
+// error (code 39) instead of ending the program by SIGXFSZ.
+void IgnoreFileSizeSignal();
+
 // For tests: records a signal as the handler would.
 void SimulateTerminationSignal();
 

@@ -75,7 +75,8 @@ TEST_F(TextFileTest, LongLinesAreCutAndTheRestSkipped) {
 }
 
 TEST_F(TextFileTest, CodePage437BytesPassUnchanged) {
-  std::string text(" Grüße █░ "_cp);
+  std::string text;
+  text += " Grüße █░ "_cp;
   {
     TextFileWriter w;
     ASSERT_EQ(w.Create("U.$$$"), 0);
@@ -128,9 +129,84 @@ TEST_F(TextFileTest, ErrorsAreDosCodes) {
   EXPECT_NE(r.Close(), 0);
 }
 
+TEST_F(TextFileTest, ReplacerPutsTheFileInPlaceOnlyWhenWhole) {
+  Put("T.TXT", "alt\r\n");
+  {
+    TextFileReplacer out;
+    ASSERT_EQ(out.Create("T.TXT"), 0);
+    out.WriteLine("neu");
+    EXPECT_EQ(Get("T.TXT"), "alt\r\n");  // not yet
+    EXPECT_EQ(out.Commit(), 0);
+  }
+  EXPECT_EQ(Get("T.TXT"), "neu\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+TEST_F(TextFileTest, FailedReplacementLeavesTheTargetAndNoTemporaryFile) {
+  struct Case {
+    const char* name;
+    FileOp op;
+    int nth;
+  } cases[] = {
+      {"temporary file not created", FileOp::Open, 1},
+      {"write fails", FileOp::Write, 1},
+      {"commit fails", FileOp::Commit, 1},
+      {"close fails", FileOp::Close, 1},
+      {"rename fails", FileOp::Rename, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put("T.TXT", "alt\r\n");
+    FileFaults::Fail(c.op, c.nth, 39);
+    {
+      TextFileReplacer out;
+      int rc = out.Create("T.TXT");
+      if (rc == 0) {
+        out.WriteLine("neu");
+        rc = out.Commit();
+      }
+      EXPECT_NE(rc, 0);
+    }
+    FileFaults::Clear();
+    EXPECT_EQ(Get("T.TXT"), "alt\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+  }
+}
+
+TEST_F(TextFileTest, ReplacerGivenUpLeavesNothingAndSkipsTakenNames) {
+  Put("T.TXT~0", "fremd");  // a name the temporary file must not take
+  {
+    TextFileReplacer out;
+    ASSERT_EQ(out.Create("T.TXT"), 0);
+    EXPECT_EQ(out.TemporaryName(), "T.TXT~1");
+    out.WriteLine("neu");
+  }  // no Commit
+  EXPECT_FALSE(fs::exists("T.TXT"));
+  EXPECT_FALSE(fs::exists("T.TXT~1"));
+  EXPECT_EQ(Get("T.TXT~0"), "fremd");
+}
+
 TEST_F(TextFileTest, NamesAreCaseBlind) {
   Put("adr.$$$", "x\r\n");
   EXPECT_EQ(AllLines("ADR.$$$"), (Lines{"x"}));
 }
 
 }  // namespace
+
+TEST(TextFileWriterFaults, AFailedFlushLeavesTheFileAsTheLastFlushEndedIt) {
+  platform::ScratchDirectory scratch;
+  platform::FileFaults::Clear();
+  platform::TextFileWriter out;
+  ASSERT_EQ(out.CreateNew("OUT.TXT"), 0);
+  out.WriteLine("erste Karte");
+  ASSERT_EQ(out.Flush(), 0);
+  out.WriteLine(std::string(500, 'z'));
+  platform::FileFaults::ShortWrite(1);  // half of it reaches the disk
+  EXPECT_NE(out.Flush(), 0);
+  platform::FileFaults::Clear();
+  out.Close();
+  EXPECT_EQ(platform::ReadFileBytes("OUT.TXT"), "erste Karte\r\n");
+  // CreateNew refuses a file that is there.
+  platform::TextFileWriter again;
+  EXPECT_EQ(again.CreateNew("OUT.TXT"), 5);
+}

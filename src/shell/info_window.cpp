@@ -91,7 +91,8 @@ void ShowTextWindow(std::span<const HiddenLine> text, bool withMemory) {
   if (withMemory) {
     char line[64];
     std::snprintf(line, sizeof line, "%6lld", static_cast<long long>(FreeMemoryShown()));
-    std::string memory("║    "_cp);
+    std::string memory;
+    memory += "║    "_cp;
     memory.append(line);
     memory.append(" Bytes RAM frei       ║"_cp);
     ui::WriteCharsAt(kTextCol, kTextRow + static_cast<int>(text.size()) - 2, memory);

@@ -12,11 +12,13 @@
 #include "cards/card_file_set.h"
 #include "cards/card_state.h"
 #include "forms/card_window.h"
+#include "forms/form_template.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/file_io.h"
 #include "platform/halt.h"
 #include "platform/signals.h"
+#include "platform/wrap_text.h"
 #include "print/output_filter.h"
 #include "print/print_state.h"
 #include "print/select_driver.h"
@@ -53,18 +55,18 @@ std::string EffectiveWorkFile(const CommandLine& cl) {
   return cp437::UpperCase(p.WorkFileName);
 }
 
-// Refuses, on the console and before anything changes, a set that another
-// program holds or that has only some of its store files.
+// Refuses, on the console and before anything changes, a set that cannot
+// be used: its directory or one of its files cannot be written or read,
+// only some of its store files exist, or another program holds it.  The
+// message is wrapped at the console width.
 bool RefusedBeforeStart(const std::string& base) {
-  if (CardSetFilesState(base) == CardSetFiles::Partial) {
-    platform::ConsoleWriteLine(browse::PartialSetMessage(base));
-    return true;
-  }
-  if (browse::LockCardFileSet(base) == platform::LockResult::HeldByOther) {
-    platform::ConsoleWriteLine(browse::LockedMessage(base));
-    return true;
-  }
-  return false;
+  std::string refusal = browse::SetRefusalMessage(base);
+  if (refusal.empty() && browse::LockCardFileSet(base) == platform::LockResult::HeldByOther)
+    refusal = browse::LockedMessage(base);
+  if (refusal.empty()) return false;
+  for (const std::string& line : platform::WrapText(refusal, static_cast<std::size_t>(platform::ConsoleWidth())))
+    platform::ConsoleWriteLine(line);
+  return true;
 }
 
 void StartServices() {
@@ -181,10 +183,11 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   browse::ConfigureTitleLists(2, 77, "  Liste der Karteikarten", "  Liste der markierten Karteikarten");
   LoadMenuDefinition(MenuDefinition());
   ui::SetBrightBackground(true);
+  forms::ClearTemplate();
   g_store.StoreErrorHook = browse::StorageErrorStop;
   browse::g_workFile.afterStop = [give = hooks.giveScreenBack](std::string_view text) {
     if (give) give();
-    for (const std::string& line : browse::WrapText(text, 79)) platform::ConsoleWriteLine(line);
+    for (const std::string& line : platform::WrapText(text, 79)) platform::ConsoleWriteLine(line);
     platform::ConsoleFlush();
   };
   g_cards.ShowFooter = [](std::string_view text) { ShowFooter(text, false); };
@@ -256,7 +259,7 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   g_store.StoreErrorHook = nullptr;
   browse::g_workFile.afterStop = nullptr;
   if (hooks.giveScreenBack) hooks.giveScreenBack();
-  for (const std::string& line : browse::WrapText(browse::RepairExitNote(), 79)) platform::ConsoleWriteLine(line);
+  for (const std::string& line : platform::WrapText(browse::RepairExitNote(), 79)) platform::ConsoleWriteLine(line);
   return refused ? kExitRefused : 0;
 }
 

@@ -50,6 +50,10 @@ void ReadProfile(std::string_view baseName) {
   accessories::SetClick(g_app.settings.KeyClickOn, accessories::ClickNotice::Quiet);
   g_app.settings.KeyClickOn = accessories::ClickState();
   ApplySettings();
+  if (!g_app.settings.RefusedWorkFile.empty())
+    ui::OkBox.ShowOkWrapped(std::string("Der Kartenname \""_cp) + g_app.settings.RefusedWorkFile +
+                            std::string("\" aus ZMKARTEI.PRO ist kein einfacher Dateiname und wird nicht verwendet; es gilt \""_cp) +
+                            g_app.settings.WorkFileName + "\".");
 }
 
 void PaintBackground() {

@@ -1,8 +1,10 @@
 #include "ui/message_window.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/clock.h"
+#include "platform/wrap_text.h"
 #include "ui/key_codes.h"
 #include "ui/key_reader.h"
 #include "ui/screen_kit.h"
@@ -130,6 +132,13 @@ void OkWindow::ShowOk(std::string_view text) {
   platform::SleepMs(kOkPauseMs);
   FlushKeys();
   Hide();
+}
+
+void OkWindow::ShowOkWrapped(std::string_view text, std::size_t width) {
+  const std::vector<std::string> wrapped = platform::WrapText(text, width < kLineWidth ? width : kLineWidth);
+  SetLine(0, "");
+  for (std::size_t i = 0; i < wrapped.size() && i < kLines; ++i) SetLine(static_cast<int>(i), wrapped[i]);
+  ShowOk("");
 }
 
 int WaitForKey() {

@@ -67,6 +67,9 @@ class OkWindow : public MessageWindow {
   int Height() const override { return LineCount() + 2; }
   // Show, the " OK " button, a key, a short pause, the keyboard flushed, Hide.
   void ShowOk(std::string_view text);
+  // ShowOk with the text broken at blanks into lines of at most width
+  // characters, so a long message is wrapped, never cut.
+  void ShowOkWrapped(std::string_view text, std::size_t width = 60);
   void DrawButton();
 };
 

@@ -102,7 +102,7 @@ TEST(ChooseCardFile, ASetThatCannotBeOpenedLeavesTheOpenOneOpen) {
     const char* message;
   } cases[] = {
       {"held by another program", {kKeyF3, 'K', kKeyRight, kKeyEnter},
-       "Die Kartei \"KUNDEN\" wird bereits von einem anderen Programm bearbeitet!"},
+       "Die Kartei \"KUNDEN\" wird bereits von einem anderen Programm"},  // the line is wrapped here
       {"only some store files", {kKeyF3, 'K', kKeyEnter}, "Bitte mit KARTREST wiederherstellen."},
       {"a name of more than 8 characters", {kKeyF3, 'V', kKeyEnter},
        "Der Name einer Kartei hat höchstens 8 Zeichen."},

@@ -129,11 +129,19 @@ class CrashTest : public ::testing::Test {
     return !restore::CheckCardSet(base, restore::CheckDepth::Full).sound;
   }
 
-  // kartei started again on the set, repairing when it offers to, and left
-  // by Alt+X.
-  RunResult Restart(bool repair, const std::function<void(platform::ScriptedInput&)>& work = {}) const {
+  // Whether kartei will set the .TAG aside at its next start (a kill between
+  // a mark page and the header that names it leaves it damaged); a repair
+  // builds the marks anew instead.
+  bool MarksSetAsideComing(bool repair) const {
+    const std::string base = s.Path(kBase);
+    return !repair && fs::exists(base + ".TAG") && !restore::CheckCardSet(base, restore::CheckDepth::Quick).marksSound;
+  }
+
+  // kartei started again on the set, repairing when it offers to, confirming
+  // the message about a mark index set aside, and left by Alt+X.
+  RunResult Restart(bool repair, bool marksAside, const std::function<void(platform::ScriptedInput&)>& work = {}) const {
     // A confirmed window drops keys typed ahead: each key waits a moment.
-    return s.Run({kBase}, [repair, work](platform::ScriptedInput& in) {
+    return s.Run({kBase}, [repair, marksAside, work](platform::ScriptedInput& in) {
       const auto key = [&in](int code) {
         in.PushCode(code);
         in.PushPause(20);
@@ -144,6 +152,7 @@ class CrashTest : public ::testing::Test {
         key('J');            // "Kartei jetzt reparieren ?"
         key(ui::kKeyEnter);  // repaired
       }
+      if (marksAside) key(ui::kKeyEnter);  // "Die Markierungsdatei ... war beschädigt"
       if (work) work(in);
       in.PushPause(20);
       key(ui::kKeyAltX);
@@ -182,7 +191,7 @@ TEST_F(CrashTest, KilledAnywhereLosesNoConfirmedCard) {
   ASSERT_GT(ref.size(), 40u) << "the script should change the set at least 40 times";
 
   std::mt19937 random(20261223);
-  int killed = 0, repairs = 0, lost = 0, wrong = 0, extra = 0, inFlightSeen = 0;
+  int killed = 0, repairs = 0, lost = 0, wrong = 0, extra = 0, inFlightSeen = 0, marksSetAside = 0;
   // Half the kills at any moment of the run, half a moment after the set
   // reached the disk after a given command, inside the next one.
   for (int round = 0; killed < kills && round < 3 * kills; ++round) {
@@ -212,7 +221,9 @@ TEST_F(CrashTest, KilledAnywhereLosesNoConfirmedCard) {
     const bool repair = RepairComing();
     repairs += repair ? 1 : 0;
     const std::string found = Show(restore::CheckCardSet(s.Path(kBase)).problem);
-    RunResult r = Restart(repair);
+    const bool marksAside = MarksSetAsideComing(repair);
+    marksSetAside += marksAside ? 1 : 0;
+    RunResult r = Restart(repair, marksAside);
     if (r.exitCode != 0 && std::getenv("ZM_CRASH_KEEP")) fs::copy(s.Dir() + ".before", std::getenv("ZM_CRASH_KEEP"));
     ASSERT_EQ(r.exitCode, 0) << "round " << round << ", after command " << k << (repair ? ", repaired: " : ", ")
                              << found << "\n" << Screen(r);
@@ -236,6 +247,9 @@ TEST_F(CrashTest, KilledAnywhereLosesNoConfirmedCard) {
         ++inFlightSeen;
         continue;
       }
+      // A mark index set aside takes the marks along, never the cards.
+      if (marksAside && a != "-" && ((p != "-" && a.substr(1) == p.substr(1)) || (q != "-" && a.substr(1) == q.substr(1))))
+        continue;
       if (a == "-") ++lost;
       else if (p == "-" && q == "-") ++extra;
       else ++wrong;
@@ -243,7 +257,8 @@ TEST_F(CrashTest, KilledAnywhereLosesNoConfirmedCard) {
                     << "\", confirmed \"" << Show(p) << "\", next \"" << Show(q) << "\"";
     }
   }
-  std::cout << "[ crash    ] " << killed << " kills, " << repairs << " repairs, " << lost << " cards lost, " << wrong
+  std::cout << "[ crash    ] " << killed << " kills, " << repairs << " repairs, " << marksSetAside
+            << " mark indexes set aside, " << lost << " cards lost, " << wrong
             << " with wrong text, " << extra << " from nowhere; " << inFlightSeen
             << " cards of the command in flight were completed\n";
   RecordProperty("kills", killed);
@@ -268,7 +283,8 @@ TEST_F(CrashTest, ACardTypedAfterAKillNeverTakesTheRecordOfAConfirmedOne) {
   const SetState before = ReadSetOnDisk(s.Dir(), kBase);
   ::kill(pid, SIGKILL);
   ::waitpid(pid, nullptr, 0);
-  RunResult r = Restart(RepairComing(), [](platform::ScriptedInput& in) {
+  const bool repair = RepairComing();
+  RunResult r = Restart(repair, MarksSetAsideComing(repair), [](platform::ScriptedInput& in) {
     in.PushCode(ui::kKeyIns);
     in.PushText("Zweite");
     in.PushCode(ui::kKeyEnter);

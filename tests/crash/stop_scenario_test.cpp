@@ -98,12 +98,12 @@ TEST_F(StopTest, AHangUpWhileACardIsEditedStoresItAsEscWould) {
 }
 
 TEST_F(StopTest, ADiskThatFillsWhileACardIsStoredLeavesTheOldCardAndSaysWhy) {
-  // The second write after the edit is the first record of the new text
-  // (the first is the note in the marker).
+  // The third write after the edit is the first record of the new text
+  // (the first two note the card in the marker).
   const auto edit = Typing([](platform::ScriptedInput& in) {
     in.PushCode(ui::kKeyF2);
     in.PushText("neu ");
-    in.PushAction([] { platform::FileFaults::ShortWrite(2); });
+    in.PushAction([] { platform::FileFaults::ShortWrite(3); });
     in.PushCode(ui::kKeyEsc);
   });
   RunResult r = s.Run({"ST"}, edit);  // stops at the error window

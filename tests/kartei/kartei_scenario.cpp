@@ -1,5 +1,6 @@
 #include "kartei_scenario.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +35,7 @@ struct Report {
   r.exitCode = exitCode;
   r.errorTones = tones;
   r.bells = bells;
+  std::fflush(stdout);
   for (int row = 1; row <= 25; ++row)
     for (int col = 1; col <= platform::kScreenCols; ++col)
       r.cells[static_cast<std::size_t>((row - 1) * platform::kScreenCols + col - 1)] = platform::g_screen.At(col, row);
@@ -161,8 +163,15 @@ RunResult Scenario::Run(std::vector<std::string> args,
   SettleFiles();
   fs::remove_all(SnapshotDir());
   fs::copy(dir_, SnapshotDir(), fs::copy_options::recursive);
+  const std::string consoleFile = dir_ + ".console";
   Report rep = InChild(dir_, [&](int fd) {
     static int tones = 0, bells = 0;
+    int console = ::open(consoleFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (console >= 0) ::dup2(console, STDOUT_FILENO);
+    if (options.runAsUser >= 0 && ::geteuid() == 0) {
+      if (::setgid(static_cast<gid_t>(options.runAsUser)) != 0 || ::setuid(static_cast<uid_t>(options.runAsUser)) != 0)
+        ::_exit(92);
+    }
     auto input = std::make_shared<platform::ScriptedInput>();
     script(*input);
     platform::SetInput(input);
@@ -198,6 +207,14 @@ RunResult Scenario::Run(std::vector<std::string> args,
   r.errorTones = rep.errorTones;
   r.bells = rep.bells;
   r.cells = rep.cells;
+  {
+    std::ifstream in(consoleFile, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    r.console = ss.str();
+  }
+  std::error_code ec;
+  fs::remove(consoleFile, ec);
   return r;
 }
 

@@ -31,6 +31,7 @@ struct RunResult {
   int errorTones = 0;         // tone sequences started at 600 Hz
   int bells = 0;
   std::array<platform::Cell, platform::kScreenCols * 25> cells{};
+  std::string console;  // what the run wrote to standard output (UTF-8)
 
   // Row in UTF-8, 80 columns; Cells: count cells from col.
   std::string Row(int row) const;
@@ -41,6 +42,9 @@ struct RunResult {
 struct RunOptions {
   int displayType = 4;
   std::int64_t freeDiskBytes = -1;  // -1: the real value
+  // When the tests run as root (who may read and write every file), the run
+  // takes this user id; -1 keeps the tests' own.
+  int runAsUser = -1;
 };
 
 class Scenario {

@@ -92,18 +92,18 @@ void WriteLegacyCardFile(const std::string& base, const std::vector<LegacyCard>&
     pages = Page(0, entries);
     root = 1;
   } else {
-    // Leaves of 15 (the last two share what is left), each pair separated by
-    // one item of the root.
+    // Leaves of 15 (the last two share what is left, 10 to 20 each, as in a
+    // B-tree of order 10), each pair separated by one item of the root.
     std::vector<std::vector<Item>> leaves;
     std::vector<Item> separators;
     std::size_t i = 0, left = entries.size();
-    while (left > 31) {
+    while (left > 41) {
       leaves.emplace_back(entries.begin() + static_cast<long>(i), entries.begin() + static_cast<long>(i + 15));
       separators.push_back(entries[i + 15]);
       i += 16;
       left -= 16;
     }
-    std::size_t firstPart = left - 11;
+    std::size_t firstPart = (left - 1) / 2;
     leaves.emplace_back(entries.begin() + static_cast<long>(i), entries.begin() + static_cast<long>(i + firstPart));
     separators.push_back(entries[i + firstPart]);
     leaves.emplace_back(entries.begin() + static_cast<long>(i + firstPart + 1), entries.end());

@@ -1,6 +1,7 @@
 #include "tool_run.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,19 +20,27 @@ namespace {
 }
 }  // namespace
 
-ToolResult RunTool(const std::string& path, const std::vector<std::string>& args, const std::string& input) {
-  int in[2], out[2];
-  if (::pipe(in) != 0 || ::pipe(out) != 0) return {};
+ToolResult RunTool(const std::string& path, const std::vector<std::string>& args, const std::string& input,
+                   unsigned long fileSizeLimit) {
+  int in[2], out[2], err[2];
+  if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) return {};
   pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(in[0], STDIN_FILENO);
     ::dup2(out[1], STDOUT_FILENO);
+    ::dup2(err[1], STDERR_FILENO);
     ::close(in[1]);
     ::close(out[0]);
+    ::close(err[0]);
+    if (fileSizeLimit != 0) {
+      rlimit limit{fileSizeLimit, fileSizeLimit};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
     Exec(path, args);
   }
   ::close(in[0]);
   ::close(out[1]);
+  ::close(err[1]);
   std::thread feeder([&] {
     std::size_t done = 0;
     while (done < input.size()) {
@@ -42,10 +51,16 @@ ToolResult RunTool(const std::string& path, const std::vector<std::string>& args
     ::close(in[1]);
   });
   ToolResult r;
+  std::thread errReader([&] {
+    char buf[4096];
+    for (ssize_t n; (n = ::read(err[0], buf, sizeof buf)) > 0;) r.err.append(buf, static_cast<std::size_t>(n));
+    ::close(err[0]);
+  });
   char buf[65536];
   for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) r.out.append(buf, static_cast<std::size_t>(n));
   ::close(out[0]);
   feeder.join();
+  errReader.join();
   int status = 0;
   ::waitpid(pid, &status, 0);
   r.exited = WIFEXITED(status);

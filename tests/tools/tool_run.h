@@ -1,5 +1,5 @@
 // Runs a tool as a child process in the current directory, with the given
-// standard input, and collects its standard output.
+// standard input, and collects its standard output and standard error.
 #pragma once
 
 #include <string>
@@ -9,9 +9,13 @@ struct ToolResult {
   bool exited = false;
   int exitCode = -1;
   std::string out;  // UTF-8, as the tool wrote it
+  std::string err;  // standard error, UTF-8
 };
 
-ToolResult RunTool(const std::string& path, const std::vector<std::string>& args, const std::string& input = "");
+// fileSizeLimit: the limit on the size of files the tool writes (ulimit -f),
+// in bytes; 0 for none.
+ToolResult RunTool(const std::string& path, const std::vector<std::string>& args, const std::string& input = "",
+                   unsigned long fileSizeLimit = 0);
 
 // Starts the tool without waiting; returns its process id.  With outFd, its
 // standard output goes to a pipe whose reading end is stored there.

@@ -3,6 +3,7 @@
 // through the card store.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -132,29 +134,107 @@ std::string InterchangeCard(const std::string& title, const std::string& mark, c
 
 // ---- kartexp -------------------------------------------------------------
 
-TEST_F(ToolsTest, ExportRefusesAMissingSourceOrIndex) {
+TEST_F(ToolsTest, ExportRefusesWhatIsNoSourceFile) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string message;
+  } cases[] = {
+      {"missing", [] {}, "Fehler: Quelldatei nicht gefunden\n"},
+      {"a directory", [] { fs::create_directory("ALT.DAT"); }, "Fehler: ALT.DAT ist ein Verzeichnis, keine Datei.\n"},
+      {"a FIFO", [] { ASSERT_EQ(::mkfifo("ALT.DAT", 0600), 0); },
+       Utf8("Fehler: ALT.DAT ist keine gewöhnliche Datei (FIFO, Gerät oder Socket).\n"_cp)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all("ALT.DAT");
+    c.make();
+    ToolResult r = RunTool(kKartexp, {"ALT", "NEU"});
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_FALSE(fs::exists("NEU.$$$"));
+  }
+}
+
+// The cards as kartexp writes them, in the given order.
+std::string ExportedCards(const std::vector<LegacyCard>& cards) {
+  std::string s;
+  for (const LegacyCard& c : cards) {
+    s += c.Title + "\r\n" + c.Mark + "\r\n";
+    for (const auto& l : c.Lines) s += l + "\r\n";
+  }
+  return s;
+}
+
+TEST_F(ToolsTest, ExportWithoutASoundIndexWritesEveryIntactCardInDataFileOrder) {
+  std::vector<LegacyCard> cards;
+  for (int i = 0; i < 300; ++i) {
+    LegacyCard c{"Karte " + std::to_string((i * 7) % 300), i % 2 ? "*" : "", {}};
+    c.Lines[0] = "Zeile von " + c.Title;
+    cards.push_back(c);
+  }
+  WriteLegacyCardFile("ALT", cards, true);
+  const std::string crd = Bytes("ALT.CRD");
+  ASSERT_GT(crd.size(), 3u * 1545);  // a root over leaves
+  std::string oneBadPage = crd;
+  oneBadPage[2 * 1545] = '\0';  // a page without items
+  std::string wrongLength(1605, '\0');
+  wrongLength[0] = wrongLength[1] = wrongLength[2] = wrongLength[3] = '\xFF';
+  wrongLength[12] = static_cast<char>(1605 & 0xFF);
+  wrongLength[13] = static_cast<char>(1605 >> 8);
+  std::string refOutside = crd;
+  refOutside[1545 + 5 + 3] = '\x7F';  // the first item's record number lies beyond the .DAT
+  struct Case {
+    const char* what;
+    std::string crd;  // "" removes the index
+  } cases[] = {{"index missing", ""}, {"one bad page", oneBadPage}, {"index of another key length", wrongLength},
+               {"record number beyond the data file", refOutside}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove("ALT.CRD");
+    if (!c.crd.empty()) Put("ALT.CRD", c.crd);
+    ToolResult r = RunTool(kKartexp, {"ALT", "NEU"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(SeenLines(r.out).front(), "300");
+    EXPECT_EQ(r.err, Utf8("Hinweis: Die Indexdatei ALT.CRD fehlt, ist nicht lesbar oder beschädigt. Die\n"
+                          "unversehrten Karten der Datendatei werden in ihrer Reihenfolge ausgegeben.\n"
+                          "300 unversehrte Karten in ALT.DAT gefunden.\n"_cp));
+    EXPECT_TRUE(Bytes("NEU.$$$") == ExportedCards(cards));  // the free record left out
+  }
+
+  // Records that hold no card are passed over, with or without a sound free chain.
+  std::string dat = Bytes("ALT.DAT");
+  dat[1106 * 1] = 70;                     // a title longer than 68
+  dat[1106 * 2 + 69 + 69 * 3] = static_cast<char>(200);  // line 4 too long
+  dat[1106 * 3 + 1104] = 2;               // a mark of two characters
+  dat[1106 * 4] = 0;                      // no title
+  dat[0] = '\x05';                        // the free chain now leads astray
+  Put("ALT.DAT", dat);
   ToolResult r = RunTool(kKartexp, {"ALT", "NEU"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.err.find("296 unversehrte Karten in ALT.DAT gefunden."), std::string::npos);
+  std::vector<LegacyCard> intact(cards.begin() + 4, cards.end());
+  EXPECT_TRUE(Bytes("NEU.$$$") == ExportedCards(intact));
+}
+
+TEST_F(ToolsTest, ExportStopsAfterAWholeCardAtTheFileSizeLimit) {
+  std::vector<LegacyCard> cards;
+  for (int i = 0; i < 100; ++i) {
+    LegacyCard c{"Karte " + std::to_string(100 + i), "", {}};
+    c.Lines.fill(std::string(60, 'x'));
+    cards.push_back(c);
+  }
+  WriteLegacyCardFile("ALT", cards, false);
+  const std::size_t cardBytes = ExportedCards({cards[0]}).size();
+  ToolResult r = RunTool(kKartexp, {"ALT", "NEU"}, "", 20000);
   EXPECT_TRUE(r.exited);
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "Fehler: Quelldatei nicht gefunden\n");
-  EXPECT_FALSE(fs::exists("NEU.$$$"));
-
-  WriteLegacyCardFile("ALT", {{"A", "", {}}}, false);
-  fs::remove("ALT.CRD");
-  r = RunTool(kKartexp, {"ALT", "NEU"});
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "Fehler: Indexdatei nicht gefunden\n");
-  EXPECT_FALSE(fs::exists("NEU.$$$"));
-
-  // An index of another key length cannot be read either.
-  std::string wrong(1605, '\0');
-  wrong[0] = wrong[1] = wrong[2] = wrong[3] = '\xFF';
-  wrong[12] = static_cast<char>(1605 & 0xFF);
-  wrong[13] = static_cast<char>(1605 >> 8);
-  Put("ALT.CRD", wrong);
-  r = RunTool(kKartexp, {"ALT", "NEU"});
-  EXPECT_EQ(r.out, "Fehler: Indexdatei nicht gefunden\n");
-  EXPECT_FALSE(fs::exists("NEU.$$$"));
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err, Utf8("Fehler: Die Datei NEU.$$$ kann nicht geschrieben werden (Platte voll oder\nDateigröße begrenzt).\n"_cp));
+  const std::string out = Bytes("NEU.$$$");
+  EXPECT_EQ(out.size(), 20000 / cardBytes * cardBytes);
+  EXPECT_EQ(out, ExportedCards({cards.begin(), cards.begin() + static_cast<long>(out.size() / cardBytes)}));
 }
 
 TEST_F(ToolsTest, ExportOfAnEmptyCardFileIsAnEmptyFile) {
@@ -234,11 +314,83 @@ TEST_F(ToolsTest, LegacyCardFileRoundTripsThroughExportAndImport) {
 
 // ---- kartimp -------------------------------------------------------------
 
-TEST_F(ToolsTest, ImportWithoutInterchangeFileDoesNothing) {
-  ToolResult r = RunTool(kKartimp, {"NICHTDA"});
+TEST_F(ToolsTest, ImportRefusesWhatIsNoInterchangeFile) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string message;
+  } cases[] = {
+      {"missing", [] {}, "Fehler: IMP.$$$ wurde nicht gefunden.\n"},
+      {"a directory", [] { fs::create_directory("IMP.$$$"); }, "Fehler: IMP.$$$ ist ein Verzeichnis, keine Datei.\n"},
+      {"a FIFO", [] { ASSERT_EQ(::mkfifo("IMP.$$$", 0600), 0); },
+       Utf8("Fehler: IMP.$$$ ist keine gewöhnliche Datei (FIFO, Gerät oder Socket).\n"_cp)},
+      {"a device", [] { fs::create_symlink("/dev/zero", "IMP.$$$"); },
+       Utf8("Fehler: IMP.$$$ ist keine gewöhnliche Datei (FIFO, Gerät oder Socket).\n"_cp)},
+      {"unreadable", [] {
+         Put("IMP.$$$", "A\r\n");
+         fs::permissions("IMP.$$$", fs::perms::none);
+       },
+       "Fehler: Die Datei IMP.$$$ kann nicht gelesen werden (Zugriff verweigert).\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (std::string(c.what) == "unreadable" && ::geteuid() == 0) continue;  // root reads it all the same
+    fs::remove_all("IMP.$$$");
+    c.make();
+    const std::vector<std::string> files = Files();
+    ToolResult r = RunTool(kKartimp, {"IMP"});
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_EQ(Files(), files);
+  }
+}
+
+TEST_F(ToolsTest, ReplacingASetThatHoldsCardsKeepsItAsABackup) {
+  Put("IMP.$$$", InterchangeCard("Alt", "", {"alt"}));
+  ASSERT_EQ(RunTool(kKartimp, {"IMP"}).exitCode, 0);
+  Put("IMP.TAG", "Marken");
+  const std::string old[] = {Bytes("IMP.DAT"), Bytes("IMP.ZKX"), Bytes("IMP.CRP"), Bytes("IMP.TAG")};
+
+  Put("IMP.$$$", InterchangeCard("Neu", "", {"neu"}));
+  ToolResult r = RunTool(kKartimp, {"IMP"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "");
-  EXPECT_TRUE(Files().empty());
+  EXPECT_EQ(r.out, "\r1\r1\n");
+  EXPECT_EQ(r.err, "Die bisherige Kartei IMP ist gesichert als IMP.DT1, IMP.ZX1, IMP.CP1, IMP.TG1.\n");
+  const char* backups[] = {"IMP.DT1", "IMP.ZX1", "IMP.CP1", "IMP.TG1"};
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(Bytes(backups[i]) == old[i]) << backups[i];
+  std::vector<StoredCard> back = ReadAll("IMP");
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].title, "Neu");
+
+  // The next replacement takes the next free number; a set without cards
+  // is replaced without a backup.
+  r = RunTool(kKartimp, {"IMP"});
+  EXPECT_EQ(r.err, "Die bisherige Kartei IMP ist gesichert als IMP.DT2, IMP.ZX2, IMP.CP2.\n");
+  Put("LEER.$$$", "");
+  ASSERT_EQ(RunTool(kKartimp, {"LEER"}).exitCode, 0);
+  r = RunTool(kKartimp, {"LEER"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_FALSE(fs::exists("LEER.DT1"));
+  EXPECT_FALSE(fs::exists("LEER~$.DAT"));
+}
+
+TEST_F(ToolsTest, ImportAtTheFileSizeLimitFailsAndLeavesTheOldSet) {
+  Put("IMP.$$$", InterchangeCard("Alt", "", {"alt"}));
+  ASSERT_EQ(RunTool(kKartimp, {"IMP"}).exitCode, 0);
+  const std::vector<std::string> files = Files();
+  const std::string dat = Bytes("IMP.DAT");
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += InterchangeCard("Karte " + std::to_string(i), "", {"eins", "zwei"});
+  Put("IMP.$$$", text);
+  ToolResult r = RunTool(kKartimp, {"IMP"}, "", 40000);
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("Fehler: Datenverwaltungsfehler"), std::string::npos) << r.err;
+  EXPECT_EQ(Files(), files);
+  EXPECT_TRUE(Bytes("IMP.DAT") == dat);
 }
 
 TEST_F(ToolsTest, ImportOfAnEmptyFileGivesAnEmptyCardFile) {
@@ -258,9 +410,10 @@ TEST_F(ToolsTest, ImportDropsRepeatedTitlesCutsLongOnesAndKeepsAPartialCard) {
   std::string text = InterchangeCard("A", "*", {"erste A"}) + InterchangeCard("A", "", {"zweite A"}) +
                      InterchangeCard(title70, "**", {"lang   ", "", "drei"}) + "Halb\r\n \r\nnur eine\r\nund zwei";
   Put("IMP.$$$", text);
-  Put("IMP.DAT", "alte Daten");  // replaced
+  Put("IMP.DAT", "alte Daten");  // replaced, and kept as it cannot be told empty
   ToolResult r = RunTool(kKartimp, {"IMP"});
   EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(Bytes("IMP.DT1"), "alte Daten");
   EXPECT_EQ(r.out.substr(r.out.size() - 2), "4\n");  // the dropped card counts too
   std::vector<StoredCard> back = ReadAll("IMP");
   ASSERT_EQ(back.size(), 3u);
@@ -277,26 +430,33 @@ TEST_F(ToolsTest, ImportDropsRepeatedTitlesCutsLongOnesAndKeepsAPartialCard) {
   EXPECT_TRUE(back[2].lines[5].empty());
 }
 
-TEST_F(ToolsTest, FileErrorsEndWithARunTimeError) {
+TEST_F(ToolsTest, FileErrorsEndWithAMessageAndAnExitCode) {
   // The interchange file cannot be created: the directory is missing.
   WriteLegacyCardFile("ALT", {{"A", "", {}}}, false);
   ToolResult r = RunTool(kKartexp, {"ALT", "FEHLT/NEU"});
   EXPECT_TRUE(r.exited);
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "\nLaufzeitfehler: 2 Programm gestoppt\n");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Fehler: Die Datei FEHLT/NEU.$$$ kann nicht angelegt werden (Datei nicht\ngefunden).\n");
 
-  // The new data file cannot be created: a directory has its name.
+  // The new data file cannot be put in place: a directory has its name.
   Put("IMP.$$$", InterchangeCard("A", "", {"x"}));
   fs::create_directory("IMP.DAT");
   r = RunTool(kKartimp, {"IMP"});
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "\nLaufzeitfehler: 5 Programm gestoppt\n");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err, "Fehler: IMP.DAT ist ein Verzeichnis, keine Datei.\n");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"ALT.CRD", "ALT.DAT", "IMP.$$$", "IMP.DAT"}));
 
-  // A directory named like the interchange file is no interchange file.
-  fs::create_directory("VERZ.$$$");
-  r = RunTool(kKartimp, {"VERZ"});
-  EXPECT_EQ(r.out, "");
-  EXPECT_FALSE(fs::exists("VERZ.DAT"));
+  // A planted link in the place of the output is replaced, not written through.
+  fs::remove("IMP.DAT");
+  Put("OPFER", "fremd");
+  fs::create_symlink("OPFER", "NEU.$$$");
+  fs::create_symlink("OPFER", "IMP~$.ZKX");
+  ASSERT_EQ(RunTool(kKartexp, {"ALT", "NEU"}).exitCode, 0);
+  ASSERT_EQ(RunTool(kKartimp, {"IMP"}).exitCode, 0);
+  EXPECT_EQ(Bytes("OPFER"), "fremd");
+  EXPECT_FALSE(fs::is_symlink("NEU.$$$"));
+  EXPECT_EQ(ReadAll("IMP").size(), 1u);
 }
 
 TEST_F(ToolsTest, TheCountIsShownWhileTheImportRuns) {
@@ -309,7 +469,7 @@ TEST_F(ToolsTest, TheCountIsShownWhileTheImportRuns) {
   char first[2] = {};
   ASSERT_EQ(::read(out, first, 2), 2);  // the first count, before any line end
   EXPECT_EQ(std::string(first, 2), "\r1");
-  const std::uintmax_t sizeThen = fs::file_size("VIEL.DAT");
+  const std::uintmax_t sizeThen = fs::file_size("VIEL~$.DAT");
   std::string rest;
   char buf[4096];
   for (ssize_t n; (n = ::read(out, buf, sizeof buf)) > 0;) rest.append(buf, static_cast<std::size_t>(n));
@@ -343,10 +503,11 @@ TEST_F(ToolsTest, ASetOpenInAnotherProgramIsLeftAlone) {
     platform::FileLock held;  // as kartei holds the set it has open
     ASSERT_EQ(held.Acquire("IMP.DAT"), platform::LockResult::Locked);
     ToolResult r = RunTool(kKartimp, {"IMP"});
-    EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, "Die Kartei \"IMP\" wird bereits von einem anderen Programm bearbeitet!\n");
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Die Kartei \"IMP\" wird bereits von einem anderen Programm bearbeitet!\n");
     r = RunTool(kKartrest, {}, "IMP\n");
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, 3);  // as kartimp: the set is in use
     std::string tail = Utf8(
         "FEHLER: Die Kartei \"IMP\" wird bereits von einem anderen Programm bearbeitet!\n"
         "        Programm wird abgebrochen\n\n"_cp);
@@ -531,31 +692,35 @@ TEST_F(RestoreTest, RecordTestAndFirstRecordWinsOnDuplicates) {
   EXPECT_EQ(RightTrimmed(back[1].lines[2]), "mehr");
 }
 
-// ---- an import killed part-way, then restored -----------------------------
+// ---- an import killed part-way, then run again -----------------------------
 
-TEST_F(RestoreTest, KilledImportIsRestoredUpToTheCardInProgress) {
-  constexpr int kCards = 30000;
-  std::vector<std::string> titles;
+TEST_F(ToolsTest, KilledImportLeavesTheOldSetAndARerunCompletes) {
+  Put("CRASH.$$$", InterchangeCard("Alt", "", {"alt"}));
+  ASSERT_EQ(RunTool(kKartimp, {"CRASH"}).exitCode, 0);
+  const std::string old[] = {Bytes("CRASH.DAT"), Bytes("CRASH.ZKX"), Bytes("CRASH.CRP")};
+
+  constexpr int kCards = 20000;
   std::string text;
   text.reserve(static_cast<std::size_t>(kCards) * 1100);
-  auto lineOf = [](int card, int l) { return "Karte " + std::to_string(card) + " Zeile " + std::to_string(l) + std::string(40, '.'); };
   for (int i = 0; i < kCards; ++i) {
-    titles.push_back("T" + std::to_string((i * 7919) % kCards));  // not in title order
     std::vector<std::string> lines;
-    for (int l = 1; l <= 15; ++l) lines.push_back(lineOf(i, l));
-    text += InterchangeCard(titles.back(), "", lines);
+    for (int l = 1; l <= 15; ++l) lines.push_back("Karte " + std::to_string(i) + " Zeile " + std::to_string(l) + std::string(40, '.'));
+    text += InterchangeCard("T" + std::to_string((i * 7919) % kCards), "", lines);
   }
   Put("CRASH.$$$", text);
 
   int pid = StartTool(kKartimp, {"CRASH"});
   ASSERT_GT(pid, 0);
-  // Kill it once a good part of the cards (4 chunks each) is in the .DAT.
+  // Kill it once a good part of the cards (4 chunks each) is written.
   const std::uintmax_t target = static_cast<std::uintmax_t>(kCards) * 4 * 328 / 3;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   bool killedEarly = false;
   while (std::chrono::steady_clock::now() < deadline) {
     std::error_code ec;
-    if (fs::exists("CRASH.DAT") && fs::file_size("CRASH.DAT", ec) >= target) {
+    if (fs::exists("CRASH~$.DAT") && fs::file_size("CRASH~$.DAT", ec) >= target) {
+      // The half-made set is locked, as kartei's lock would find it.
+      platform::FileLock probe;
+      EXPECT_EQ(probe.Acquire("CRASH~$.DAT"), platform::LockResult::HeldByOther);
       ::kill(pid, SIGKILL);
       killedEarly = true;
       break;
@@ -565,43 +730,18 @@ TEST_F(RestoreTest, KilledImportIsRestoredUpToTheCardInProgress) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   ASSERT_TRUE(killedEarly && WIFSIGNALED(status)) << "kartimp ended before it could be killed";
+  EXPECT_TRUE(Bytes("CRASH.DAT") == old[0]);
+  EXPECT_TRUE(Bytes("CRASH.ZKX") == old[1]);
+  EXPECT_TRUE(Bytes("CRASH.CRP") == old[2]);
+  ASSERT_EQ(ReadAll("CRASH").size(), 1u);
 
-  // Which cards were finished: in the interchange order, every card before
-  // the last one whose chunk 1 reached the .DAT.
-  const std::string dat = Bytes("CRASH.DAT");
-  std::map<std::string, int> order;
-  for (int i = 0; i < kCards; ++i) order[titles[static_cast<std::size_t>(i)]] = i;
-  int inProgress = -1;
-  for (std::size_t at = 328; at + 328 <= dat.size(); at += 328) {
-    std::string key = dat.substr(at + 1, static_cast<unsigned char>(dat[at]));
-    if (key.size() > 3 && key.substr(key.size() - 3) == "  1") inProgress = std::max(inProgress, order[key.substr(0, key.size() - 3)]);
-  }
-  ASSERT_GT(inProgress, 0);
-  ASSERT_LT(inProgress, kCards - 1);
-
-  ToolResult r = RunTool(kKartrest, {}, "CRASH\n");
-  ASSERT_EQ(r.exitCode, 0);
-  std::vector<StoredCard> back = ReadAll("CRASH");
-  ASSERT_EQ(back.size(), static_cast<std::size_t>(inProgress + 1));
-  for (const StoredCard& c : back) {
-    int i = order.at(c.title);
-    ASSERT_LE(i, inProgress) << c.title;
-    bool cut = false;
-    for (int l = 1; l <= 16; ++l) {
-      std::string expected = l <= 15 ? lineOf(i, l) : "";
-      expected += std::string(68 - expected.size(), ' ');
-      const std::string& got = c.lines[static_cast<std::size_t>(l)];
-      if (i < inProgress) {
-        ASSERT_EQ(got, expected) << c.title << " line " << l;
-      } else if (got.empty()) {
-        cut = true;  // the chunks not yet written when the kill came
-      } else {
-        ASSERT_FALSE(cut) << "a gap in " << c.title;
-        ASSERT_EQ(got, expected) << c.title << " line " << l;
-      }
-    }
-    EXPECT_TRUE(c.lines[17].empty());
-  }
+  // The second run clears what the first left and completes.
+  ToolResult r = RunTool(kKartimp, {"CRASH"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "Die bisherige Kartei CRASH ist gesichert als CRASH.DT1, CRASH.ZX1, CRASH.CP1.\n");
+  EXPECT_EQ(ReadAll("CRASH").size(), static_cast<std::size_t>(kCards));
+  EXPECT_TRUE(Bytes("CRASH.DT1") == old[0]);
+  for (const std::string& f : Files()) EXPECT_EQ(f.find("~$"), std::string::npos) << f;
 }
 
 }  // namespace

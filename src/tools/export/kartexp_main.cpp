@@ -2,13 +2,13 @@
 #include <string_view>
 
 #include "platform/halt.h"
-#include "storage/engine.h"
+#include "tools/common/tool_failure.h"
 #include "tools/export/legacy_export.h"
 
 int main(int argc, char** argv) {
-  StartStorageEngine();
+  StartConsoleTool();
   std::string_view source = argc > 1 ? argv[1] : "";
   std::string_view destination = argc > 2 ? argv[2] : "";
   ExportLegacyCardFile(source, destination);
-  platform::Halt(0);
+  platform::Halt(ToolSucceeded);
 }

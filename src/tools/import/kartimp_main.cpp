@@ -3,10 +3,14 @@
 
 #include "platform/halt.h"
 #include "storage/engine.h"
+#include "tools/common/tool_failure.h"
+#include "tools/common/tool_store_fatal.h"
 #include "tools/import/card_import.h"
 
 int main(int argc, char** argv) {
+  StartConsoleTool();
   StartStorageEngine();
+  InstallToolStoreFatal();
   ImportInterchangeFile(argc > 1 ? argv[1] : "");
-  platform::Halt(0);
+  platform::Halt(ToolSucceeded);
 }

@@ -9,6 +9,7 @@
 #include "platform/file_io.h"
 #include "platform/file_names.h"
 #include "tools/common/card_file_lock.h"
+#include "tools/common/tool_failure.h"
 #include "tools/common/console_counter.h"
 
 namespace {
@@ -142,13 +143,13 @@ int RestoreCardFile(std::string_view input) {
   switch (r.outcome) {
     case restore::RestoreOutcome::Missing:
       Abort("FEHLER: Ausgewählte Datendatei konnte nicht gefunden werden!"_cp);
-      return 1;
+      return ToolBadInput;
     case restore::RestoreOutcome::Locked:
       Abort(std::string("FEHLER: "_cp) + CardFileInUseText(base));
-      return 1;
+      return ToolSetInUse;
     case restore::RestoreOutcome::NoSpace:
       Abort("FEHLER: Sie haben zu wenig freien Plattenspeicher!"_cp);
-      return 1;
+      return ToolFailed;
     case restore::RestoreOutcome::Done:
     case restore::RestoreOutcome::Unsound:
       break;
@@ -158,9 +159,9 @@ int RestoreCardFile(std::string_view input) {
     ConsoleWriteLine("FEHLER: Die wiederhergestellte Kartei ist nicht fehlerfrei:"_cp);
     ConsoleWriteLine(std::string("        ") + r.problem);
     ConsoleWriteLine();
-    return 1;
+    return ToolFailed;
   }
-  return 0;
+  return ToolSucceeded;
 }
 
 int RunRestoreDialogue() {

@@ -7,7 +7,8 @@
 
 // The whole dialogue of the program: the introduction, the question for the
 // file name (read from the console), the restore and the closing text.  The
-// exit status: 0 when the set was restored, 1 otherwise.
+// exit status: ToolSucceeded when the set was restored, else the failure's
+// ToolExitCode.
 int RunRestoreDialogue();
 
 // The restore of the card file named by the input (its extension removed),

@@ -1,0 +1,84 @@
+#include "tools/common/tool_failure.h"
+
+#include <utility>
+
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/file_error_text.h"
+#include "platform/file_io.h"
+#include "platform/halt.h"
+#include "platform/runtime_error.h"
+#include "platform/signals.h"
+#include "platform/wrap_text.h"
+
+namespace {
+
+std::function<void()>& Cleanup() {
+  static std::function<void()> cleanup;
+  return cleanup;
+}
+
+}  // namespace
+
+void StartConsoleTool() {
+  platform::IgnoreFileSizeSignal();
+  platform::SetRunTimeErrorPresenter([](std::string_view text) { ToolFailure(text, ToolFailed); });
+}
+
+void ToolMessage(std::string_view text) {
+  for (const std::string& line : platform::WrapText(text, static_cast<std::size_t>(platform::ConsoleWidth())))
+    platform::ConsoleWriteErrorLine(line);
+}
+
+void ToolFailure(std::string_view text, int exitCode) {
+  if (!text.empty()) ToolMessage(text);
+  if (auto cleanup = std::exchange(Cleanup(), nullptr)) cleanup();
+  platform::Halt(exitCode);
+}
+
+void SetToolCleanup(std::function<void()> cleanup) { Cleanup() = std::move(cleanup); }
+
+std::string FileErrorText(std::string_view name, std::string_view action, int code) {
+  std::string text("Fehler: Die Datei "_cp);
+  text += name;
+  text += " kann nicht "_cp;
+  text += action;
+  text += " werden ("_cp;
+  text += platform::FileErrorReason(code);
+  text += ")."_cp;
+  return text;
+}
+
+std::string InputFileProblem(std::string_view name) {
+  std::string text("Fehler: "_cp);
+  text += name;
+  switch (platform::KindOfFile(name)) {
+    case platform::FileKind::Missing: return text + std::string(" wurde nicht gefunden."_cp);
+    case platform::FileKind::Directory: return text + std::string(" ist ein Verzeichnis, keine Datei."_cp);
+    case platform::FileKind::Other: return text + std::string(" ist keine gewöhnliche Datei (FIFO, Gerät oder Socket)."_cp);
+    case platform::FileKind::Regular: break;
+  }
+  if (!platform::CanRead(name)) return FileErrorText(name, "gelesen"_cp, 5);
+  return {};
+}
+
+std::string StoreErrorText(int code) {
+  std::string reason;
+  if (code > 0 && code < 100) {
+    reason = platform::FileErrorReason(code);
+  } else {
+    switch (code) {
+      case 100: reason = "Datensatz nicht lesbar, Datei zu kurz oder beschädigt"_cp; break;
+      case 101: reason = "Datensatz nicht schreibbar: Platte voll, Dateigröße begrenzt oder Schreibfehler"_cp; break;
+      case 1005: reason = "nicht genügend Speicher"_cp; break;
+      case 1006: reason = "Indexdatei beschädigt"_cp; break;
+      default: reason = "falsche Satz- oder Seitenlänge, keine Datei dieser Art"_cp; break;
+    }
+  }
+  std::string text("Fehler: Datenverwaltungsfehler "_cp);
+  text += std::to_string(code);
+  text += " ("_cp;
+  text += reason;
+  text += ")."_cp;
+  return text;
+}
