@@ -8,6 +8,8 @@
 
 #include "kartei_scenario.h"
 #include "platform/cp437.h"
+#include "cards/card_file_info.h"
+#include "forms/form_template.h"
 #include "print/card_layouts.h"
 #include "print/printer_driver.h"
 #include "ui/key_codes.h"
@@ -113,6 +115,36 @@ TEST_F(PrintScenario, ConfigSteuercodesEditsTheDriverOfTheProfile) {
   const std::string before = s.ReadFile("LISTE.PRN");
   s.Run({"ADRESSEN"}, {kKeyEnter, kAltC, 'S', kKeyEnter, kKeyEsc, kKeyEsc, kKeyEsc, 'N', kKeyAltX, kKeyEnter});
   EXPECT_EQ(s.ReadFile("LISTE.PRN"), before);
+}
+
+// A card shown through a form template is printed as the card window shows
+// it: title row, separator, the mask with the field values; then S - 17
+// empty lines.
+TEST_F(PrintScenario, ACardShownThroughAFormTemplateIsPrintedAsAScreenCopy) {
+  forms::ClearTemplate();
+  auto setRow = [](forms::TemplateRow& row, const std::string& text) {
+    row.text.fill(' ');
+    std::copy(text.begin(), text.end(), row.text.begin());
+  };
+  setRow(forms::g_formTemplate.FormText[0], std::string(20, '&'));
+  setRow(forms::g_formTemplate.FormText[1], "Ende der Maske");
+  forms::ParseFormFields();
+  std::string frm(forms::kTemplateFileSize, '\0');
+  forms::PackTemplate(forms::g_formTemplate, reinterpret_cast<std::uint8_t*>(frm.data()));
+  s.WriteFile("ADR.FRM", frm);
+  CardFileInfo info;
+  info.FormName = "ADR";
+  info.FormInUse = true;
+  std::string inf(CardFileInfoSize, '\0');
+  PackCardFileInfo(info, reinterpret_cast<unsigned char*>(inf.data()));
+  s.WriteFile("ADRESSEN.INF", inf);
+  s.WriteFile("ZMKARTEI.PRO", "Zettelmeister 2.0 Profildatei\r\n\r\n.DRUCKER :LISTE\r\n.CARDSIZE:24\r\n");
+
+  RunResult r = s.Run({"ADRESSEN"}, {kKeyEnter, kAltA, 'K'});
+  ASSERT_EQ(r.Cells(6, 8, 14), "Ende der Maske");  // the card is shown through the template
+  std::string expected = "Apfel\r\n" + Rule() + "\r\nInhalt von Apfel\r\nEnde der Maske\r\n";
+  for (int i = 0; i < 13 + 7; ++i) expected += "\r\n";
+  EXPECT_EQ(s.ReadFile("LISTE.ASC"), expected + "\f");
 }
 
 TEST_F(PrintScenario, NoStatOnAPortWithoutPrinter) {
