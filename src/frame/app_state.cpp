@@ -13,7 +13,6 @@ void ResetAppState() {
   g_app.ExitRequested = false;
   g_app.ProgressDone = 0;
   g_app.ProgressTotal = 1;
-  g_app.PrinterStatusCheck = true;
 }
 
 }  // namespace shell

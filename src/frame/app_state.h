@@ -27,7 +27,6 @@ struct AppState {
   bool ExitRequested = false;
   std::int32_t ProgressDone = 0;
   std::int32_t ProgressTotal = 1;
-  bool PrinterStatusCheck = true;  // false after /NOSTAT
 };
 extern AppState g_app;
 

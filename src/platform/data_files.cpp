@@ -50,9 +50,11 @@ DataDirectories DefaultDataDirectories() {
 
 void SetDataDirectories(const DataDirectories& dirs) { Override() = dirs; }
 
+DataDirectories CurrentDataDirectories() { return Override() ? *Override() : DefaultDataDirectories(); }
+
 std::string FindDataFile(std::string_view name) {
   if (FileExists(name)) return std::string(name);
-  const DataDirectories dirs = Override() ? *Override() : DefaultDataDirectories();
+  const DataDirectories dirs = CurrentDataDirectories();
   for (const std::string* dir : {&dirs.programDir, &dirs.installDir, &dirs.movedInstallDir}) {
     std::string path = Joined(*dir, name);
     if (!path.empty() && FileExists(path)) return path;

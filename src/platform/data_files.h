@@ -22,5 +22,7 @@ struct DataDirectories {
 };
 DataDirectories DefaultDataDirectories();
 void SetDataDirectories(const DataDirectories& dirs);
+// The directories searched now (the replaced ones in tests).
+DataDirectories CurrentDataDirectories();
 
 }  // namespace platform

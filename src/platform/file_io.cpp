@@ -142,6 +142,8 @@ int OpenFileForReading(std::string_view name, FileHandle& f) {
   return rc;
 }
 
+int OpenFileForWriting(std::string_view name, FileHandle& f) { return OpenWith(name, f, O_WRONLY); }
+
 bool ReadAt(const FileHandle& f, std::int64_t offset, void* buffer, std::size_t n) {
   if (Injected(FileOp::Read) != 0 || offset < 0 || !f.IsOpen()) return false;
   auto* p = static_cast<char*>(buffer);
@@ -164,6 +166,21 @@ bool WriteAt(const FileHandle& f, std::int64_t offset, const void* buffer, std::
   std::size_t put = 0;
   while (put < n) {
     ssize_t w = ::pwrite(f.fd, p + put, n - put, static_cast<off_t>(offset + static_cast<std::int64_t>(put)));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    put += static_cast<std::size_t>(w);
+  }
+  return fault == 0;
+}
+
+bool WriteStream(const FileHandle& f, const void* buffer, std::size_t n) {
+  int fault = Injected(FileOp::Write);
+  if (!f.IsOpen() || fault > 0) return false;
+  if (fault < 0) n /= 2;
+  const auto* p = static_cast<const char*>(buffer);
+  std::size_t put = 0;
+  while (put < n) {
+    ssize_t w = ::write(f.fd, p + put, n - put);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return false;
     put += static_cast<std::size_t>(w);

@@ -36,9 +36,14 @@ int CreateNewFile(std::string_view name, FileHandle& f);
 // Open an existing file for reading only.  The open never waits (a FIFO does
 // not block it).
 int OpenFileForReading(std::string_view name, FileHandle& f);
+// Open an existing file or device for writing only (a printer port).
+int OpenFileForWriting(std::string_view name, FileHandle& f);
 // Whole transfers at a byte offset: true only when all n bytes moved.
 bool ReadAt(const FileHandle& f, std::int64_t offset, void* buffer, std::size_t n);
 bool WriteAt(const FileHandle& f, std::int64_t offset, const void* buffer, std::size_t n);
+// A whole transfer at the current position (devices and streams); counted as
+// a write by FileFaults.
+bool WriteStream(const FileHandle& f, const void* buffer, std::size_t n);
 // Cuts (or extends) the open file to size bytes.
 int SetFileSize(const FileHandle& f, std::int64_t size);
 // Size in bytes of an open file, -1 on failure.

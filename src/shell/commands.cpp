@@ -15,6 +15,11 @@
 #include "platform/cp437.h"
 #include "frame/app_state.h"
 #include "frame/menu_engine.h"
+#include "print/driver_editor.h"
+#include "print/print_jobs.h"
+#include "print/print_state.h"
+#include "print/printer_status.h"
+#include "print/select_driver.h"
 #include "forms/card_window.h"
 #include "forms/form_template.h"
 #include "forms/template_commands.h"
@@ -200,7 +205,31 @@ void RunMarkCommand(int item) {
 }
 
 void RunPrintCommand(int item) {
-  if (item == 4 || item == 5) HaveMarks();
+  if ((item == 4 || item == 5) && !HaveMarks()) return;
+  if (!print::PrinterReady()) return;
+  switch (item) {
+    case 1:
+      HidePullDown();
+      print::PrintCurrentCard();
+      ShowPullDownAgain();
+      break;
+    case 2:
+      print::PrintTitleList(false);
+      break;
+    case 3:
+      ClosePullDown();
+      print::PrintCards(false);
+      break;
+    case 4:
+      print::PrintTitleList(true);
+      break;
+    case 5:
+      ClosePullDown();
+      print::PrintCards(true);
+      break;
+    default:
+      break;
+  }
 }
 
 // After the template was edited, chosen or created: in use exactly when it
@@ -297,6 +326,15 @@ void RunSetupCommand(int item) {
       break;
     case 10:
       p.FlushAfterWrite = !p.FlushAfterWrite;
+      break;
+    case 11:
+      print::SelectDriver();
+      p.PrinterDriverName = print::g_print.Driver.name;
+      break;
+    case 12:
+      print::EditDriver(p.PrinterDriverName);
+      p.PrinterDriverName = print::g_print.Driver.name;
+      ClosePullDown();
       break;
     case 13:
       AskCardSize(p);

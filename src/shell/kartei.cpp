@@ -19,6 +19,9 @@
 #include "platform/halt.h"
 #include "platform/signals.h"
 #include "platform/wrap_text.h"
+#include "print/output_filter.h"
+#include "print/print_state.h"
+#include "print/select_driver.h"
 #include "shell/commands.h"
 #include "frame/app_state.h"
 #include "frame/disk_space.h"
@@ -78,6 +81,7 @@ void StartServices() {
   ui::InstallStoreFatalWindow();
   forms::ResetCardWindow();
   StartStorageEngine();
+  print::StartPrinting(print::g_print.NoStatus);
   accessories::StartKeyClick();
   accessories::InstallScreenSaver();
   accessories::InstallCalendar();
@@ -90,6 +94,7 @@ void MainLoop() {
     LoadMenuDefinition(MenuDefinition());
     DrawMenuBar(true);
     RedrawPullDownItems();
+    print::g_print.PrintAborted = false;
     bool exitFlag = false;
     RunMenu(MenuDefinition(), exitFlag);
     if (!ExitRequested) RunCommand(g_menuBar.CurrentMenu, g_menuBar.CurrentItem);
@@ -148,7 +153,7 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   // 1-2: services and the global blocks.
   StartServices();
   ResetAppState();
-  g_app.PrinterStatusCheck = !cl.noStat;
+  print::StartPrinting(cl.noStat);
   // 3-4: before the screen is taken.
   platform::ConsoleWriteLine("Zettelmeister  Version 2.0");
   if (FreeMemoryShown() < 100000) platform::ConsoleWriteLine("Fehler: Zu wenig freier Speicher!");
@@ -211,6 +216,7 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   ApplySettings();
   PaintBackground();
   ShowFooter("", false);
+  print::LoadProfileDriver(g_app.settings.PrinterDriverName);
   ShowInfoWindow();
 
   // 18-21.
@@ -236,6 +242,7 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   CloseIfOpen();
   WriteProfile(kProfileBaseName);
   ui::RestoreFieldColours();
+  print::CloseOutput();
   forms::CloseCardWindow();
   accessories::ClockRemove();
   accessories::SetClick(false);

@@ -69,8 +69,11 @@ TEST_F(ShellCommands, ConfigTogglesShowTheirCheckMarkAtOnceAndAreKept) {
   r = s.Run({"ADRESSEN"}, {kKeyEnter, kAltC, 'C'});
   EXPECT_EQ(ConfigItem(r, 8), "►sCreen Save     ◄");
   EXPECT_EQ(r.Cells(1, 25, 40), " Ein- bzw. Ausschalten des automatischen");
-  // "datencache" has no hot letter: D is "Drucker".
+  // "datencache" has no hot letter: D is "Drucker", which asks for a driver.
   r = s.Run({"ADRESSEN"}, {kKeyEnter, kAltC, 'D'});
+  EXPECT_NE(r.Row(25).find("Bitte wählen Sie eine Drucker-Datei aus. [ESC] für Textdrucker"), std::string::npos)
+      << r.Row(25);
+  r = s.Run({"ADRESSEN"}, {kKeyEnter, kAltC, kKeyEnd, kKeyUp, kKeyUp, kKeyUp});
   EXPECT_EQ(ConfigItem(r, 11), "►Drucker:LPT1    ◄");
   // The shadow switch closes the pull-down.
   r = s.Run({"ADRESSEN"}, {kKeyEnter, kAltC, 'M'});

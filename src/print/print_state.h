@@ -1,0 +1,26 @@
+// The single-instance state of printing: the loaded driver and where its file
+// was found, the page line counter of the card jobs and the two switches of
+// a job (aborted by the user, status never asked).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "print/printer_driver.h"
+
+namespace print {
+
+struct PrintState {
+  PrinterDriver Driver;         // empty name: no driver loaded
+  std::string DriverDirectory;  // where its file was found; "" the current one
+  bool OutputOpen = false;
+  std::int16_t LineOnPage = 1;
+  bool PrintAborted = false;  // the user gave up in the printer-error window
+  bool NoStatus = false;      // "/NOSTAT": the printer status is never asked
+};
+extern PrintState g_print;
+
+// Fresh state: the default driver, nothing open, the switches off.
+void ResetPrintState();
+
+}  // namespace print
