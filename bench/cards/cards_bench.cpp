@@ -21,6 +21,7 @@
 
 #include "cards/card_state.h"
 #include "cards/card_store.h"
+#include "../support/bench_start.h"
 #include "platform/text_file.h"
 #include "storage/engine.h"
 #include "tools/common/interchange.h"
@@ -303,18 +304,8 @@ int CountExpectedHits() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--cards=", 8) == 0) {
-      g_cards_total = std::atoi(argv[i] + 8);
-      for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
-      --argc;
-      --i;
-    }
-  }
-  char tmpl[] = "/tmp/zm_cards_bench_XXXXXX";
-  fs::path dir = ::mkdtemp(tmpl);
-  fs::path old = fs::current_path();
-  fs::current_path(dir);
+  g_cards_total = bench_support::TakeCardsOption(argc, argv, g_cards_total);
+  bench_support::ScratchRun scratch("zm_cards_bench");
   StartStorageEngine();
   WriteInterchangeFile();
   g_expected_hits = CountExpectedHits();
@@ -336,7 +327,5 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  fs::current_path(old);
-  fs::remove_all(dir);
   return 0;
 }

@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 
+#include "../support/bench_start.h"
 #include "platform/text_file.h"
 #include "restore/set_check.h"
 #include "restore/set_rebuild.h"
@@ -107,18 +108,8 @@ void ZmRestore(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--cards=", 8) == 0) {
-      g_cards_total = std::atoi(argv[i] + 8);
-      for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
-      --argc;
-      --i;
-    }
-  }
-  char tmpl[] = "/tmp/zm_restore_bench_XXXXXX";
-  fs::path dir = ::mkdtemp(tmpl);
-  fs::path old = fs::current_path();
-  fs::current_path(dir);
+  g_cards_total = bench_support::TakeCardsOption(argc, argv, g_cards_total);
+  bench_support::ScratchRun scratch("zm_restore_bench");
   StartStorageEngine();
   MakeBoth();
 
@@ -131,8 +122,5 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-
-  fs::current_path(old);
-  fs::remove_all(dir);
   return 0;
 }

@@ -24,6 +24,7 @@
 #include <random>
 #include <string>
 
+#include "../support/bench_start.h"
 #include "browse/content_prefilter.h"
 #include "browse/search.h"
 #include "browse/text_match.h"
@@ -264,17 +265,8 @@ BENCHMARK(BM_ProgressAlone)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--cards=", 8) == 0) {
-      g_cardsTotal = std::atoi(argv[i] + 8);
-      for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
-      --argc;
-      --i;
-    }
-  }
-  char dirTemplate[] = "/tmp/search-bench-XXXXXX";
-  const char* dir = ::mkdtemp(dirTemplate);
-  if (dir == nullptr || ::chdir(dir) != 0) return 1;
+  g_cardsTotal = bench_support::TakeCardsOption(argc, argv, g_cardsTotal);
+  bench_support::ScratchRun scratch("search-bench");
   StartStorageEngine();
   WriteCardFile();
   StartLikeKartei();
@@ -285,7 +277,5 @@ int main(int argc, char** argv) {
 
   CloseCardSetFiles();
   sqlite3_close(g_db);
-  std::error_code ec;
-  fs::remove_all(dir, ec);
   return 0;
 }

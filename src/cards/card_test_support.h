@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "cards/card_state.h"
+#include "cards/card_store.h"
 #include "platform/file_io.h"
 #include "storage/engine.h"
 #include "platform/testing/scratch_directory.h"
@@ -32,6 +34,24 @@ class CardTest : public ::testing::Test {
     ResetCardState();
   }
   static std::string FileBytes(const std::string& name) { return platform::ReadFileBytes(name); }
+  // Every card of the set in the current directory: title -> its lines
+  // joined by "|" (empty when the store does not open).
+  static std::map<std::string, std::string> AllCards(const std::string& base) {
+    ResetStorageEngine();
+    std::map<std::string, std::string> out;
+    CardStore store;
+    OpenCardStore(store, base + ".DAT", base + ".ZKX");
+    if (!StoreOk) return out;
+    Card c;
+    std::string found;
+    for (ReadNextCard(store, c, found); StoreOk; ReadNextCard(store, c, found)) {
+      std::string text;
+      for (int i = 1; i <= CardLineCount; ++i) text += c.Lines[static_cast<std::size_t>(i)] + "|";
+      out[c.Title] = text;
+    }
+    CloseCardStore(store);
+    return out;
+  }
   static void PutBytes(const std::string& name, const std::string& bytes) { platform::WriteFileBytes(name, bytes); }
   platform::ScratchDirectory scratch_;
 };

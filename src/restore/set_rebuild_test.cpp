@@ -49,22 +49,7 @@ class RebuildTest : public CardTest {
     ResetCardState();
   }
 
-  // Every card of the set, title -> lines, read through the card store.
-  static std::map<std::string, std::string> Cards(const std::string& base) {
-    std::map<std::string, std::string> out;
-    CardStore store;
-    OpenCardStore(store, base + ".DAT", base + ".ZKX");
-    if (!StoreOk) return out;
-    Card c;
-    std::string found;
-    for (ReadNextCard(store, c, found); StoreOk; ReadNextCard(store, c, found)) {
-      std::string text;
-      for (int i = 1; i <= CardLineCount; ++i) text += c.Lines[static_cast<std::size_t>(i)] + "|";
-      out[c.Title] = text;
-    }
-    CloseCardStore(store);
-    return out;
-  }
+  static std::map<std::string, std::string> Cards(const std::string& base) { return AllCards(base); }
 
   // The files of the scratch directory, to put back as they were.
   static std::map<std::string, std::string> Snapshot() {

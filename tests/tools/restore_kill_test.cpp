@@ -46,22 +46,7 @@ pid_t StartRestore(const std::string& name) {
 
 class KilledRestore : public CardTest {
  protected:
-  static std::map<std::string, std::string> Cards(const std::string& base) {
-    ResetStorageEngine();
-    std::map<std::string, std::string> out;
-    CardStore store;
-    OpenCardStore(store, base + ".DAT", base + ".ZKX");
-    if (!StoreOk) return out;
-    Card c;
-    std::string found;
-    for (ReadNextCard(store, c, found); StoreOk; ReadNextCard(store, c, found)) {
-      std::string text;
-      for (int i = 1; i <= 20; ++i) text += c.Lines[static_cast<std::size_t>(i)] + "|";
-      out[c.Title] = text;
-    }
-    CloseCardStore(store);
-    return out;
-  }
+  static std::map<std::string, std::string> Cards(const std::string& base) { return AllCards(base); }
 };
 
 TEST_F(KilledRestore, EveryCardIsThereAfterTheRerun) {
