@@ -2,6 +2,13 @@
 # builds (ZM_WERROR), never in a user's build.
 option(ZM_WERROR "Treat warnings as errors" OFF)
 set(ZM_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+# g++ 12 at -O3 reports overlapping copies inside std::string assignments of
+# libstdc++ that cannot overlap (GCC bug 105651, fixed in 13): a false
+# positive in the library headers, silenced for that compiler only.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND ZM_WARNINGS -Wno-restrict)
+endif()
 if(ZM_WERROR)
   list(APPEND ZM_WARNINGS -Werror)
 endif()

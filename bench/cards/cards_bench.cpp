@@ -1,5 +1,9 @@
 // Import, reading in title order and a content scan: the card store against
 // SQLite (one table, title as primary key, one transaction; LIKE for the scan).
+// kartimp's import runs on the same cards in random and in title order,
+// beside the sqlite3 shell's .import of the same cards as CSV (when the
+// sqlite3 program is there); the sizes of the files come out as counters
+// (set_MB: .DAT + .ZKX + .CRP; index_MB: .ZKX + .CRP; db_MB).
 //
 //   cards_bench [--cards=N] [Google Benchmark options]
 #include <benchmark/benchmark.h>
@@ -10,7 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <algorithm>
 #include <random>
+#include <vector>
 #include <string>
 
 #include "cards/card_state.h"
@@ -27,51 +33,113 @@ namespace {
 int g_cards_total = 100000;
 const char* const kNeedle = "qqnadelqq";
 const char* const kBase = "BENCH";
+const char* const kSortedBase = "SORTED";
 int g_expected_hits = 0;
 
 const char* const kWords[] = {"karte", "adresse", "strasse", "telefon", "notiz", "termin", "kunde",
                               "rechnung", "projekt", "bericht", "buch", "seite", "name", "ort"};
 
-// The interchange file all jobs start from.
-void WriteInterchangeFile() {
-  std::mt19937 rng(42);
-  platform::TextFileWriter out;
-  if (out.Create(std::string(kBase) + ".$$$") != 0) std::abort();
-  std::string lines[15];
-  std::string_view views[15];
-  char title[64];
-  for (int i = 0; i < g_cards_total; ++i) {
-    // Random order, but distinct: a repeated title would be dropped.
-    std::snprintf(title, sizeof title, "Karte %08u %d", static_cast<unsigned>(rng()), i);
-    int used = 3 + static_cast<int>(rng() % 13);
-    bool hit = rng() % 100 == 0;
-    for (int l = 0; l < 15; ++l) {
-      lines[l].clear();
-      if (l < used) {
-        while (lines[l].size() < 50) {
-          lines[l] += kWords[rng() % std::size(kWords)];
-          lines[l] += ' ';
-        }
+// Card i: its title, and its lines from a generator seeded with i.
+void MakeCard(int i, std::string& title, std::string (&lines)[15]) {
+  std::mt19937 rng(static_cast<unsigned>(i) * 2654435761u + 42u);
+  char buf[64];
+  // Random order, but distinct: a repeated title would be dropped.
+  std::snprintf(buf, sizeof buf, "Karte %08u %d", static_cast<unsigned>(rng()), i);
+  title = buf;
+  int used = 3 + static_cast<int>(rng() % 13);
+  bool hit = rng() % 100 == 0;
+  for (int l = 0; l < 15; ++l) {
+    lines[l].clear();
+    if (l < used) {
+      while (lines[l].size() < 50) {
+        lines[l] += kWords[rng() % std::size(kWords)];
+        lines[l] += ' ';
       }
-      if (hit && l == used / 2) lines[l] += kNeedle;
-      views[l] = lines[l];
     }
+    if (hit && l == used / 2) lines[l] += kNeedle;
+  }
+}
+
+// The interchange file of base and the same cards as CSV (title, content),
+// in the order given.
+void WriteInputFiles(const std::string& base, const std::vector<int>& order) {
+  platform::TextFileWriter out;
+  if (out.Create(base + ".$$$") != 0) std::abort();
+  std::FILE* csv = std::fopen((base + ".csv").c_str(), "wb");
+  if (csv == nullptr) std::abort();
+  std::string title, lines[15];
+  std::string_view views[15];
+  for (int i : order) {
+    MakeCard(i, title, lines);
+    for (int l = 0; l < 15; ++l) views[l] = lines[l];
     if (WriteInterchangeCard(out, title, "", views) != 0) std::abort();
+    std::fprintf(csv, "\"%s\",\"", title.c_str());
+    for (const auto& l : lines) std::fprintf(csv, "%s\n", l.c_str());
+    std::fputs("\"\n", csv);
   }
   if (out.Close() != 0) std::abort();
+  std::fclose(csv);
+}
+
+// The interchange file all jobs start from (random order), and the same
+// cards in title order for the sorted import.
+void WriteInterchangeFile() {
+  std::vector<int> order(static_cast<std::size_t>(g_cards_total));
+  for (int i = 0; i < g_cards_total; ++i) order[static_cast<std::size_t>(i)] = i;
+  WriteInputFiles(kBase, order);
+  std::vector<std::string> titles(order.size());
+  std::string lines[15];
+  for (int i = 0; i < g_cards_total; ++i) MakeCard(i, titles[static_cast<std::size_t>(i)], lines);
+  std::sort(order.begin(), order.end(), [&](int a, int b) {
+    return titles[static_cast<std::size_t>(a)] < titles[static_cast<std::size_t>(b)];
+  });
+  WriteInputFiles(kSortedBase, order);
+}
+
+double Mb(std::initializer_list<std::string> names) {
+  std::uintmax_t total = 0;
+  for (const auto& n : names) {
+    std::error_code ec;
+    const auto size = fs::file_size(n, ec);
+    if (!ec) total += size;
+  }
+  return static_cast<double>(total) / 1e6;
 }
 
 // ---- the card store -------------------------------------------------------
 
-void ZmImport(benchmark::State& state) {
+void ZmImportOf(benchmark::State& state, const std::string& base) {
   for (auto _ : state) {
     ResetStorageEngine();
-    std::int32_t n = ImportInterchangeFile(kBase, false);
+    std::int32_t n = ImportInterchangeFile(base, false);
     if (n != g_cards_total) state.SkipWithError("import count");
   }
   state.counters["cards/s"] = benchmark::Counter(static_cast<double>(g_cards_total) * static_cast<double>(state.iterations()),
                                                  benchmark::Counter::kIsRate);
+  state.counters["set_MB"] = Mb({base + ".DAT", base + ".ZKX", base + ".CRP"});
+  state.counters["index_MB"] = Mb({base + ".ZKX", base + ".CRP"});
 }
+
+void ZmImport(benchmark::State& state) { ZmImportOf(state, kBase); }
+void ZmImportSorted(benchmark::State& state) { ZmImportOf(state, kSortedBase); }
+
+// The sqlite3 shell: a table with the title as primary key, then .import.
+void ShellImportOf(benchmark::State& state, const std::string& base) {
+  const std::string db = base + ".sqlite3";
+  const std::string command = "sqlite3 " + db +
+                              " 'CREATE TABLE cards(title TEXT PRIMARY KEY, content TEXT)' '.import --csv " + base +
+                              ".csv cards'";
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove(db);
+    state.ResumeTiming();
+    if (std::system(command.c_str()) != 0) state.SkipWithError("sqlite3 .import failed");
+  }
+  state.counters["db_MB"] = Mb({db});
+}
+
+void ShellImport(benchmark::State& state) { ShellImportOf(state, kBase); }
+void ShellImportSorted(benchmark::State& state) { ShellImportOf(state, kSortedBase); }
 
 void ZmReadAll(benchmark::State& state) {
   ResetStorageEngine();
@@ -252,8 +320,14 @@ int main(int argc, char** argv) {
   g_expected_hits = CountExpectedHits();
 
   // Each job twice in a row, the card store first, SQLite beside it.
-  benchmark::RegisterBenchmark("1_Import/CardStore", ZmImport)->Unit(benchmark::kMillisecond)->Iterations(1);
-  benchmark::RegisterBenchmark("1_Import/SQLite", SqlImport)->Unit(benchmark::kMillisecond)->Iterations(1);
+  const bool shell = std::system("sqlite3 -version >/dev/null 2>&1") == 0;
+  benchmark::RegisterBenchmark("0_ImportSorted/CardStore", ZmImportSorted)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+  if (shell)
+    benchmark::RegisterBenchmark("0_ImportSorted/sqlite3.import", ShellImportSorted)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+  benchmark::RegisterBenchmark("1_Import/CardStore", ZmImport)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+  if (shell)
+    benchmark::RegisterBenchmark("1_Import/sqlite3.import", ShellImport)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+  benchmark::RegisterBenchmark("1_Import/SQLite", SqlImport)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
   benchmark::RegisterBenchmark("2_ReadAllInTitleOrder/CardStore", ZmReadAll)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("2_ReadAllInTitleOrder/SQLite", SqlReadAll)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("3_ContentScan/CardStore", ZmScan)->Unit(benchmark::kMillisecond);

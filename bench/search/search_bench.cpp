@@ -1,11 +1,19 @@
-// Marking by content over a card file of 100,000 cards on the headless
-// display: the bare walk (read every card, match its lines, mark the hits)
-// against the whole command, which also draws the progress in the footer
-// for every card.  The display is flushed at most about 30 times a second,
-// so the footer must cost next to nothing beside the walk.
+// Content search and marking by content over a card file of N cards
+// (100,000 by default) on the headless display, beside SQLite's LIKE scan
+// over the same cards in the same run:
+// - the commands as the user runs them (prompt answered from the key
+//   script, footer progress for every card): a search for a word no card
+//   holds, and marking the cards that hold a word (about one in a hundred);
+// - SQLite: count(*) with LIKE over a table of the same titles and contents;
+// - the bare walk that reads every card, and the footer progress alone.
+// The display is flushed at most about 30 times a second, so the footer
+// must cost next to nothing beside the walk.  Peak memory of the process is
+// shown as peak_rss_MB.
 //
 //   search_bench [--cards=N] [Google Benchmark options]
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,6 +24,7 @@
 #include <random>
 #include <string>
 
+#include "browse/content_prefilter.h"
 #include "browse/search.h"
 #include "browse/text_match.h"
 #include "cards/card_file_set.h"
@@ -23,6 +32,7 @@
 #include "cards/card_store.h"
 #include "cards/marks.h"
 #include "forms/card_window.h"
+#include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/key_input.h"
 #include "frame/app_state.h"
@@ -39,16 +49,33 @@ namespace {
 int g_cardsTotal = 100000;
 const char* const kBase = "BENCH";
 const char* const kNeedle = "qqnadelqq";  // in about one card of a hundred
+const char* const kAbsent = "qqheuqq";    // in no card
+sqlite3* g_db = nullptr;
 std::shared_ptr<platform::ScriptedInput> g_keys;
 std::shared_ptr<platform::HeadlessDisplay> g_display;
 
 const char* const kWords[] = {"karte", "adresse", "strasse", "telefon", "notiz", "termin", "kunde",
                               "rechnung", "projekt", "bericht", "buch", "seite", "name", "ort"};
 
+void Exec(const char* sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(g_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    std::fprintf(stderr, "sqlite: %s\n", error);
+    std::abort();
+  }
+}
+
+// The same cards into the card file and into an SQLite table.
 void WriteCardFile() {
   std::mt19937 rng(42);
   CardStore store;
   CreateCardStore(store, std::string(kBase) + ".DAT", std::string(kBase) + ".ZKX");
+  if (sqlite3_open("bench.sqlite", &g_db) != SQLITE_OK) std::abort();
+  Exec("CREATE TABLE cards(title TEXT PRIMARY KEY, content TEXT)");
+  Exec("BEGIN");
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(g_db, "INSERT OR IGNORE INTO cards VALUES(?, ?)", -1, &insert, nullptr);
+  std::string content;
   Card card;
   char title[64];
   for (int i = 0; i < g_cardsTotal; ++i) {
@@ -66,8 +93,25 @@ void WriteCardFile() {
       if (hit && l == used / 2 + 1) line += kNeedle;
     }
     WriteCard(store, card, card.Title, false);
+    content.clear();
+    for (int l = 1; l <= used; ++l) {
+      content += card.Lines[static_cast<std::size_t>(l)];
+      content += '\n';
+    }
+    sqlite3_bind_text(insert, 1, card.Title.data(), static_cast<int>(card.Title.size()), SQLITE_STATIC);
+    sqlite3_bind_text(insert, 2, content.data(), static_cast<int>(content.size()), SQLITE_STATIC);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
   }
+  sqlite3_finalize(insert);
+  Exec("COMMIT");
   CloseCardStore(store);
+}
+
+double PeakRssMb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 // The screen, the dialogs, the card window and the open card file, as in
@@ -137,6 +181,68 @@ void BM_MarkByContentCommand(benchmark::State& state) {
       static_cast<double>(g_display->flushes - flushesBefore) / static_cast<double>(state.iterations());
 }
 
+// Suchen / "Inhalt in der Karte" for a word no card holds: the walk to the
+// end and the message, closed with Enter.  The Enter comes after a pause,
+// so the walk's look for waiting keys does not take it; the clock is a fake
+// one here, which only the waiting for that key moves on.
+void BM_SearchNoHitCommand(benchmark::State& state) {
+  platform::SetClock(std::make_shared<platform::FakeClock>());
+  for (auto _ : state) {
+    g_keys->PushText(kAbsent);
+    g_keys->PushCode(13);
+    g_keys->PushPause(1000);
+    g_keys->PushCode(13);
+    browse::ScanContent(false);
+  }
+  platform::SetClock(nullptr);
+  state.counters["cards"] = g_cardsTotal;
+  state.counters["peak_rss_MB"] = PeakRssMb();
+}
+
+int SqliteCount(const char* word) {
+  sqlite3_stmt* scan = nullptr;
+  std::string sql = std::string("SELECT count(*) FROM cards WHERE content LIKE '%") + word + "%'";
+  if (sqlite3_prepare_v2(g_db, sql.c_str(), -1, &scan, nullptr) != SQLITE_OK) std::abort();
+  int hits = -1;
+  if (sqlite3_step(scan) == SQLITE_ROW) hits = sqlite3_column_int(scan, 0);
+  sqlite3_finalize(scan);
+  return hits;
+}
+
+void BM_SqliteLikeNoHit(benchmark::State& state) {
+  int hits = 0;
+  for (auto _ : state) hits = SqliteCount(kAbsent);
+  state.counters["hits"] = hits;
+}
+
+void BM_SqliteLikeHits(benchmark::State& state) {
+  int hits = 0;
+  for (auto _ : state) hits = SqliteCount(kNeedle);
+  state.counters["hits"] = hits;
+}
+
+// The parts of a content walk: the pass over the data file, and the steps
+// through the title index that stand in for reading each card.
+void BM_PassOverDataFile(benchmark::State& state) {
+  browse::ContentPrefilter filter;
+  std::string upper;
+  browse::PrepareSearchWord(kAbsent, upper);
+  for (auto _ : state) filter.Build(g_cards.Store, upper);
+  state.counters["records"] = g_cards.Store.Data.RecordCount - 1;
+}
+
+void BM_TitleSteps(benchmark::State& state) {
+  std::string title;
+  std::int64_t cards = 0;
+  for (auto _ : state) {
+    title.clear();
+    cards = 0;
+    while (NextTitle(g_cards.Store, title, title)) ++cards;
+  }
+  StoreOk = true;
+  state.counters["cards"] = static_cast<double>(cards);
+}
+
 // The footer progress alone, once per card.
 void BM_ProgressAlone(benchmark::State& state) {
   for (auto _ : state) {
@@ -146,8 +252,13 @@ void BM_ProgressAlone(benchmark::State& state) {
   state.counters["cards"] = g_cardsTotal;
 }
 
-BENCHMARK(BM_WalkAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchNoHitCommand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteLikeNoHit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkByContentCommand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteLikeHits)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PassOverDataFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleSteps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgressAlone)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -173,6 +284,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   CloseCardSetFiles();
+  sqlite3_close(g_db);
   std::error_code ec;
   fs::remove_all(dir, ec);
   return 0;

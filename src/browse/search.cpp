@@ -1,5 +1,6 @@
 #include "browse/search.h"
 
+#include <climits>
 #include <cstdint>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "cards/card_store.h"
 #include "cards/marks.h"
 #include "editor/show_text.h"
+#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "frame/app_state.h"
 #include "frame/footer.h"
@@ -131,11 +133,16 @@ Next MarkExamined(Scan scan) {
   return card.Mark == "*" ? Next::NextCard : Next::Stop;
 }
 
+void NoteHit(int line) {
+  if (g_search.HitSeen) g_search.HitSeen(shell::CurrentCard.Title, line);
+}
+
 Next ExamineContent(bool markMode) {
   const Card& card = shell::CurrentCard;
   int at = 0;
   int line = FindInContent(card, 1, at);
   while (line != 0) {
+    NoteHit(line);
     if (markMode) return MarkExamined(Scan::Content);
     Next next = ShowLineHit(line, at);
     if (next != Next::SearchOn) return next;
@@ -165,6 +172,7 @@ Next Examine(Scan scan, bool markMode) {
     case Scan::WholeCard: {
       const int at = FindWord(card.Title, g_search.upperWord);
       if (at >= 0) {
+        NoteHit(0);
         if (markMode) return MarkExamined(scan);
         Next next = ShowTitleHit(at, true);
         if (next != Next::SearchOn) return next;
@@ -176,15 +184,94 @@ Next Examine(Scan scan, bool markMode) {
 }
 
 // The next card of the walk into CurrentCard (the title walk takes only the
-// title); false at the end.
+// title); false at the end.  A card whose first chunk is missing comes with
+// its title and no content, and the walk goes on after it.
 bool TakeNext(Scan scan) {
   if (scan == Scan::Titles) {
     std::int32_t ref = 0;
     IndexNext(g_cards.Store.TitleIndex, ref, g_search.title);
     return StoreOk;
   }
-  ReadNextCard(g_cards.Store, shell::CurrentCard, g_search.found);
-  return StoreOk;
+  Card& card = shell::CurrentCard;
+  g_search.entry = card.Title;
+  ReadNextCard(g_cards.Store, card, g_search.found);
+  return StoreOk || card.Title != g_search.entry;
+}
+
+// The next card of a content walk behind the prefilter: its title into
+// g_search.title and, when the card may match, the whole card into
+// CurrentCard (mayMatch).  False at the end, as TakeNext.
+bool TakeNextFiltered(Scan scan, bool& mayMatch) {
+  CardStore& store = g_cards.Store;
+  std::string& title = g_search.title;
+  if (!NextTitle(store, title, title)) return false;
+  mayMatch = (scan == Scan::WholeCard && FindWord(title, g_search.upperWord) >= 0) ||
+             g_search.prefilter.MayHold(title);
+  if (!mayMatch) return true;
+  Card& card = shell::CurrentCard;
+  card.Title = title;
+  ReadCard(store, card, g_search.found, true);
+  return true;
+}
+
+// Waiting keys are looked at on a timer, not for every card: a look costs a
+// system call.  Esc stops the walk after the card in hand.
+class EscWatch {
+ public:
+  static constexpr std::int64_t kIntervalMs = 30;
+  // True when Esc (or the cancelling mouse button) came since the last look.
+  bool Pressed() {
+    const std::int64_t now = platform::NowMs();
+    if (now < nextLookMs_) return false;
+    nextLookMs_ = now + kIntervalMs;
+    if (!ui::KeyOrClickWaiting()) return false;
+    const int key = ui::ReadKeyCode();
+    return key == ui::kKeyEsc || key == ui::kMouseCancel;
+  }
+
+ private:
+  std::int64_t nextLookMs_ = INT64_MIN;  // the first card looks at once
+};
+
+// The progress of a walk that passes over cards without taking them: the
+// cards before the one the title index cursor stands on count as done.
+void ProgressPassedTo(double position) {
+  const auto before = static_cast<std::int32_t>(position * CardCount);
+  if (before > shell::g_app.ProgressDone) shell::g_app.ProgressDone = before;
+}
+
+// A content walk behind the prefilter: only the cards the pass named are
+// taken, in title order; the cards between them are passed over in the
+// progress.  Esc typed before the walk stops it after the first card, as
+// in the walk that takes every card.
+bool WalkNamedCards(bool markMode, EscWatch& esc) {
+  CardStore& store = g_cards.Store;
+  Card& card = shell::CurrentCard;
+  const std::vector<std::string>& titles = g_search.prefilter.Titles();
+  if (esc.Pressed()) {
+    shell::ProgressStep();
+    if (NextTitle(store, "", g_search.title) && !titles.empty() && titles.front() == g_search.title) {
+      card.Title = g_search.title;
+      ReadCard(store, card, g_search.found, true);
+      Examine(Scan::Content, markMode);
+    }
+    return false;
+  }
+  bool stopAfterThis = false;
+  for (const std::string& title : titles) {
+    card.Title = title;
+    ReadCard(store, card, g_search.found, true);
+    if (!IndexCursorOn(store.TitleIndex, title)) continue;  // no such card (any more)
+    ProgressPassedTo(IndexCursorPosition(store.TitleIndex));
+    shell::ProgressStep();
+    if (esc.Pressed()) stopAfterThis = true;
+    if (Examine(Scan::Content, markMode) == Next::Stop) return false;
+    if (stopAfterThis) return false;
+  }
+  // The end: every card passed, and the step that finds no further one.
+  if (shell::g_app.ProgressDone < CardCount) shell::g_app.ProgressDone = CardCount;
+  shell::ProgressStep();
+  return true;
 }
 
 // Walks the card file; true when it ran to the end, false when stopped.
@@ -194,16 +281,21 @@ bool Walk(Scan scan, bool markMode) {
   PrepareSearchWord(WordOf(scan), g_search.upperWord);
   if (g_search.upperWord.empty()) return true;  // matches nothing
 
+  // One pass over the data file tells which cards need to be read at all.
+  const bool filtered = scan != Scan::Titles && g_search.UsePrefilter &&
+                        g_search.prefilter.Build(g_cards.Store, g_search.upperWord);
+  g_search.title = shell::CurrentCard.Title;
   shell::ProgressStart();
+  EscWatch esc;
+  // Content alone: the titles need not be stepped through at all.
+  if (filtered && scan == Scan::Content) return WalkNamedCards(markMode, esc);
   bool stopAfterThis = false;
   for (;;) {
     shell::ProgressStep();
-    if (ui::KeyOrClickWaiting()) {
-      const int key = ui::ReadKeyCode();
-      if (key == ui::kKeyEsc || key == ui::kMouseCancel) stopAfterThis = true;
-    }
-    if (!TakeNext(scan)) return true;
-    if (Examine(scan, markMode) == Next::Stop) return false;
+    if (esc.Pressed()) stopAfterThis = true;
+    bool mayMatch = true;
+    if (!(filtered ? TakeNextFiltered(scan, mayMatch) : TakeNext(scan))) return true;
+    if (mayMatch && Examine(scan, markMode) == Next::Stop) return false;
     if (stopAfterThis) return false;
   }
 }

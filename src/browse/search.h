@@ -5,8 +5,11 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "browse/content_prefilter.h"
 #include "browse/text_match.h"
 #include "cards/card.h"
 
@@ -22,6 +25,12 @@ struct SearchState {
   // positions (SetFieldsOnly, AddField).  Unset or leaving it alone: every
   // line and column is searched.
   std::function<void(SearchArea&)> TemplateArea;
+  // Called for every hit a walk meets, in the order met: the card's title
+  // and the content line (0: the title).  Unset: nothing is called.
+  std::function<void(const std::string& title, int line)> HitSeen;
+  // Content walks read only the cards the pass over the data file points
+  // at; false reads every card (the same hits, slower).
+  bool UsePrefilter = true;
 
   // Scratch of the walks, reused so a walk does not allocate per card.
   SearchArea area;
@@ -31,6 +40,7 @@ struct SearchState {
   std::string found;
   std::string entry;
   std::string barText;  // the choice text of the footer bar outside a walk
+  ContentPrefilter prefilter;  // which cards may hold the word
 };
 extern SearchState g_search;
 

@@ -122,31 +122,51 @@ void WriteCard(CardStore& store, const Card& card, std::string_view titleText, b
   StoreOk = true;
 }
 
-void ReadCard(CardStore& store, Card& card, std::string& foundTitle, bool exact) {
-  card.ClearLines();
-  std::string& t = g_cards.TitleKey;
-  t = card.Title;
-  std::int32_t ref = 0;
-  if (exact) {
-    IndexFind(store.TitleIndex, ref, t);
-    if (StoreOk && t != card.Title) StoreOk = false;
-  } else {
-    IndexSearch(store.TitleIndex, ref, t);
-  }
-  if (!StoreOk) return;
+namespace {
 
-  card.Title = t;
+// Positions the index cursor on key.  From a smaller key the cursor steps
+// on (the keys of a card follow one another), and a step past key proves it
+// absent; otherwise a search from the root.  StoreOk and the result: whether
+// key is present.
+// afterSmaller: the cursor is known to stand on a smaller key (the chunk
+// before), so it is not compared.
+bool StepOrFind(KeyIndex& ix, std::string& key, const std::string& expected, std::int32_t& ref,
+                bool afterSmaller = false) {
+  const int where = afterSmaller ? -1 : IndexCursorCompare(ix, expected, ref);
+  if (where == 0) {
+    StoreOk = true;
+    return true;
+  }
+  if (where < 0) {
+    IndexNext(ix, ref, key);
+    if (StoreOk && key == expected) return true;
+    if (!StoreOk || key > expected) {
+      StoreOk = false;
+      return false;
+    }
+  }
+  key = expected;
+  IndexFind(ix, ref, key);
+  return StoreOk;
+}
+
+// The content of the card titled t (present in the title index) into the
+// card, whose lines are empty; StoreOk false when chunk 1 is missing.  The
+// chunks are found by stepping the chunk index from chunk 1 on.
+void ReadChunks(CardStore& store, Card& card, const std::string& t) {
   std::string& key = g_cards.ChunkKey;
+  std::string& expected = g_cards.SearchText;
   ChunkRecord& chunk = g_cards.Chunk;
   std::size_t j = 1;
   for (int n = 1; n <= MaxChunkNumber; ++n) {
-    key = t;
-    AppendChunkNumber(key, n);
-    KeyedRead(store, &chunk, key, true);
-    if (!StoreOk) {
+    expected = t;
+    AppendChunkNumber(expected, n);
+    std::int32_t ref = 0;
+    if (!StepOrFind(store.ChunkIndex, key, expected, ref, n > 1)) {
       StoreOk = n > 1;  // chunk 1 missing: the card has no content
       break;
     }
+    ReadRecord(store.Data, ref, &chunk);
     std::size_t pos = 0;
     const std::size_t end = chunk.TextLength;
     while (pos < end && j <= static_cast<std::size_t>(CardLineCount)) {
@@ -167,6 +187,36 @@ void ReadCard(CardStore& store, Card& card, std::string& foundTitle, bool exact)
   bool ok = StoreOk;
   card.Mark = IsCardMarked(card) ? "*" : " ";
   StoreOk = ok;
+}
+
+// Cut to the title index's key length, as the index cuts it.
+void CutToTitleKey(std::string& t) {
+  if (t.size() > TitleKeyLength) t.resize(TitleKeyLength);
+}
+
+}  // namespace
+
+void ReadCard(CardStore& store, Card& card, std::string& foundTitle, bool exact) {
+  card.ClearLines();
+  std::string& t = g_cards.TitleKey;
+  t = card.Title;
+  std::int32_t ref = 0;
+  if (exact) {
+    CutToTitleKey(t);
+    // A walk that stepped onto the title needs no search for it.
+    if (IndexCursorOn(store.TitleIndex, t)) {
+      StoreOk = t == card.Title;
+    } else {
+      IndexFind(store.TitleIndex, ref, t);
+      if (StoreOk && t != card.Title) StoreOk = false;
+    }
+  } else {
+    IndexSearch(store.TitleIndex, ref, t);
+  }
+  if (!StoreOk) return;
+
+  card.Title = t;
+  ReadChunks(store, card, t);
   foundTitle = card.Title;
 }
 
@@ -231,11 +281,14 @@ void ReplaceCard(CardStore& store, const Card& card, std::string_view titleText)
 }
 
 namespace {
-void Step(CardStore& store, Card& card, std::string& foundTitle, bool forward) {
+// The title after / before `from` into g_cards.TitleKey; the cursor stands on it.
+bool StepTitle(CardStore& store, std::string_view from, bool forward) {
   std::string& t = g_cards.NextKey;
-  t = card.Title;
+  t.assign(from);
   std::int32_t ref = 0;
-  IndexFind(store.TitleIndex, ref, t);
+  CutToTitleKey(t);
+  // Stepping card by card: the cursor still stands on the card's title.
+  if (!IndexCursorOn(store.TitleIndex, t)) IndexFind(store.TitleIndex, ref, t);
   std::string& t2 = g_cards.TitleKey;
   if (forward)
     IndexNext(store.TitleIndex, ref, t2);
@@ -243,12 +296,28 @@ void Step(CardStore& store, Card& card, std::string& foundTitle, bool forward) {
     IndexPrev(store.TitleIndex, ref, t2);
   if (!StoreOk || (forward ? !(t2 > t) : !(t2 < t))) {
     StoreOk = false;
-    return;
+    return false;
   }
+  return true;
+}
+
+void Step(CardStore& store, Card& card, std::string& foundTitle, bool forward) {
+  if (!StepTitle(store, card.Title, forward)) return;
+  // The cursor stands on the title: the card is read without a second search.
+  const std::string& t2 = g_cards.TitleKey;
   card.Title = t2;
-  ReadCard(store, card, foundTitle, true);
+  card.ClearLines();
+  ReadChunks(store, card, t2);
+  foundTitle = card.Title;
 }
 }  // namespace
+
+bool NextTitle(CardStore& store, std::string_view from, std::string& next) {
+  if (!StepTitle(store, from, true)) return false;
+  next = g_cards.TitleKey;
+  return true;
+}
+
 
 void ReadNextCard(CardStore& store, Card& card, std::string& foundTitle) {
   Step(store, card, foundTitle, true);

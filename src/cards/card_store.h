@@ -34,6 +34,10 @@ void ReplaceCard(CardStore& store, const Card& card, std::string_view title);
 void ReadNextCard(CardStore& store, Card& card, std::string& foundTitle);
 void ReadPrevCard(CardStore& store, Card& card, std::string& foundTitle);
 
+// The title after `from` in title order into next (the index cursor then
+// stands on it); false at the end.  The step ReadNextCard takes.
+bool NextTitle(CardStore& store, std::string_view from, std::string& next);
+
 // Whether the title is in the mark index of the open card file set; StoreOk
 // is left as it was.
 bool IsCardMarked(const Card& card);

@@ -192,6 +192,34 @@ TEST_F(CardStoreTest, ReadingNeverBorrowsChunksOfAnotherCard) {
   EXPECT_TRUE(c.Lines[4].empty());
 }
 
+TEST_F(CardStoreTest, ChunksOfAnotherCardBetweenTheChunksAreSteppedOver) {
+  // The chunk keys of "X  1Z" ("X  1Z  1", ...) sort between "X  1" and
+  // "X  2": stepping the chunk index from chunk 1 of X meets them first.
+  std::vector<std::string> lines;
+  for (int i = 0; i < 12; ++i) lines.push_back(std::string(60, static_cast<char>('a' + i)));
+  Write(MakeCard("X  1Z", lines));
+  Write(MakeCard("X", lines));
+  Write(MakeCard("W", {"w"}));
+  auto expectFull = [&](const Card& c, const std::string& title) {
+    EXPECT_EQ(c.Title, title);
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(c.Lines[i + 1], Padded(lines[i])) << title << i;
+    EXPECT_EQ(c.Lines[13], kBlank68) << title;
+    EXPECT_TRUE(c.Lines[14].empty()) << title;
+  };
+  Card c;
+  std::string found;
+  std::vector<std::string> order;
+  for (ReadNextCard(Store(), c, found); StoreOk; ReadNextCard(Store(), c, found)) {
+    order.push_back(found);
+    if (found != "W") expectFull(c, found);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"W", "X", "X  1Z"}));
+  for (ReadPrevCard(Store(), c, found); StoreOk; ReadPrevCard(Store(), c, found))
+    if (found != "W") expectFull(c, found);
+  expectFull(Read("X"), "X");
+  expectFull(Read("X  1Z"), "X  1Z");
+}
+
 TEST_F(CardStoreTest, SteppingThroughTitleOrder) {
   for (const char* t : {"C", "A", "Ba"}) Write(MakeCard(t, {t}));
   std::vector<std::string> forward, backward;

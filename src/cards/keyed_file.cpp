@@ -32,16 +32,14 @@ void CloseKeyedFile(KeyedFile& kf) {
 }
 
 void KeyedAdd(KeyedFile& kf, std::string& key, const void* record) {
-  std::int32_t ref = 0;
-  IndexFind(kf.ChunkIndex, ref, key);
-  if (StoreOk) {
-    StoreOk = false;
-    return;
-  }
-  std::int32_t n = 0;
-  AddRecord(kf.Data, n, record);
-  g_cards.LastRecordNumber = n;
+  // The key goes in under the number the record will get; when it is
+  // present, the insert changes nothing and nothing is written.
+  const std::int32_t n = NextRecordNumber(kf.Data);
   IndexInsert(kf.ChunkIndex, n, key);
+  if (!StoreOk) return;
+  std::int32_t taken = 0;
+  AddRecord(kf.Data, taken, record);
+  g_cards.LastRecordNumber = taken;
   StoreOk = true;
 }
 

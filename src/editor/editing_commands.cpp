@@ -212,15 +212,10 @@ void InsertTime() {
 void ChangeWordCase(bool upper) {
   EditorState& e = E();
   TextLine t = GetLine(e.Line);
-  const int len = TextLength(t);
-  auto at = [&](int c) -> char& { return t[static_cast<std::size_t>(c - 1)]; };
-  if (e.Col > len || at(e.Col) == ' ') return;
-  int s = e.Col;
-  while (s > 1 && at(s - 1) != ' ') --s;
-  int end = e.Col;
-  while (end < len && at(end + 1) != ' ') ++end;
+  int s = 0, end = 0;
+  if (!WordAt(t, e.Col, s, end)) return;
   for (int c = s; c <= end; ++c) {
-    char& ch = at(c);
+    char& ch = t[static_cast<std::size_t>(c - 1)];
     if (upper && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
     if (!upper && ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
   }

@@ -5,6 +5,7 @@
 
 #include "editor/text_store.h"
 #include "platform/cp437.h"
+#include "ui/dialogs.h"
 #include "ui/key_reader.h"
 #include "ui/screen_kit.h"
 
@@ -81,6 +82,10 @@ int ReadKeyAt(int col, int row) {
   ui::CursorOff();
   return key;
 }
+
+ShownNote::ShownNote(std::string_view text) { ui::MsgBox.Show(text); }
+
+ShownNote::~ShownNote() { ui::MsgBox.Hide(); }
 
 std::string_view EditingFooter() {
   return "Volltexteditor                         │ F1 : Hilfe │ ESC : Editor beenden"_cp;

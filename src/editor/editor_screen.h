@@ -31,6 +31,16 @@ void ClearPrefix();
 // screen position, one key read, the cursor hidden again.
 int ReadKeyAt(int col, int row);
 
+// A note in MsgBox ("Bitte warten", "... wird geladen") for as long as the
+// object lives.
+class ShownNote {
+ public:
+  explicit ShownNote(std::string_view text);
+  ~ShownNote();
+  ShownNote(const ShownNote&) = delete;
+  ShownNote& operator=(const ShownNote&) = delete;
+};
+
 // Footer texts.
 std::string_view EditingFooter();
 std::string_view SavingFooter();

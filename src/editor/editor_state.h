@@ -1,7 +1,8 @@
 // The text editor's state: its line store, the cursor, the modes and the
-// block.  One instance (g_editor); the modes, the chosen table character and
-// the frame colours survive from one EditText to the next, the text, the
-// cursor and the block do not.
+// block.  One instance (g_editor); the modes, the chosen table character,
+// the search settings, the last block file name and the frame colours
+// survive from one EditText to the next, the text, the cursor and the block
+// do not.
 #pragma once
 
 #include <array>
@@ -44,6 +45,18 @@ struct TextStore {
 struct EditorBlock {
   int c1 = 2, r1 = 2, c2 = 1, r2 = 1;
   bool Exists() const { return c2 >= c1 && r2 >= r1; }
+  bool IsLineBlock() const { return c1 == 1 && c2 == kLineLength; }
+  int LineCount() const { return r2 - r1 + 1; }
+};
+
+// What Ctrl-Q F, Ctrl-L and Ctrl-Q A remember for the whole run; option
+// letters are kept upper-cased.
+struct SearchSettings {
+  std::string SearchWord;      // up to 50 characters
+  std::string SearchOptions;   // up to 4: G, U
+  std::string ReplaceFind;     // up to 50
+  std::string ReplaceWith;     // up to 50
+  std::string ReplaceOptions;  // up to 4: G, U, N
 };
 
 struct EditorState {
@@ -54,6 +67,8 @@ struct EditorState {
   std::string RestoreCopy;  // the cursor line as it was when the cursor came to it
   int restoreLine = 0;      // line the copy was taken from; 0: none
   EditorBlock block;
+  SearchSettings search;
+  std::string lastBlockFile;  // the block file loaded last (up to 60 characters)
   std::uint8_t TableChar = ' ';  // chosen in the character table (F5)
   // Status line colours: those of the card window; -1 until the card
   // window sets them (black on cyan, 7 on 0 on a monochrome display).

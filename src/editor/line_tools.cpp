@@ -11,6 +11,17 @@ bool BlankAt(const TextLine& t, int col) { return t[static_cast<std::size_t>(col
 
 }  // namespace
 
+bool WordAt(const TextLine& text, int col, int& first, int& last) {
+  int len = kLineLength;
+  while (len > 0 && BlankAt(text, len)) --len;
+  if (col < 1 || col > len || BlankAt(text, col)) return false;
+  first = col;
+  while (first > 1 && !BlankAt(text, first - 1)) --first;
+  last = col;
+  while (last < len && !BlankAt(text, last + 1)) ++last;
+  return true;
+}
+
 void DeleteChars(TextLine& text, int col, int count) {
   if (col < 1 || col > kLineLength || count <= 0) return;
   count = std::min(count, kLineLength - (col - 1));

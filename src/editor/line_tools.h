@@ -16,6 +16,11 @@ void JustifyLine(TextLine& text, int width);
 // Leading and trailing blanks removed, then the text centred in 68 columns.
 void CentreLine(TextLine& text);
 
+// The word under column col, within the line's text: false when the
+// character there is a blank or col lies behind the text; else first and
+// last are the columns of the word's first and last character.
+bool WordAt(const TextLine& text, int col, int& first, int& last);
+
 // Removes count characters at column col; blanks fill the end.
 void DeleteChars(TextLine& text, int col, int count);
 // Inserts the characters at column col; what passes column 140 is lost.

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include "editor/block_commands.h"
+#include "editor/block_files.h"
+#include "editor/block_model.h"
 #include "editor/cursor_commands.h"
 #include "editor/editing_commands.h"
 #include "editor/editor_help.h"
 #include "editor/editor_screen.h"
 #include "editor/key_table.h"
+#include "editor/search_replace.h"
 #include "editor/text_store.h"
 #include "ui/char_table.h"
 #include "ui/dialogs.h"
@@ -88,30 +92,28 @@ bool RunCommand(Command command) {
     case Command::WordLower: ChangeWordCase(false); break;
     case Command::Help: ShowEditorHelp(); break;
     case Command::Quit: return true;
-    // Search and replace, and the block commands, have their own files and
-    // join the key loop here; until then their keys do nothing.
-    case Command::Search:
-    case Command::SearchAgain:
-    case Command::Replace:
-    case Command::BlockBegin:
-    case Command::BlockEnd:
-    case Command::BlockNone:
-    case Command::BlockExtend:
-    case Command::BlockCopy:
-    case Command::BlockMove:
-    case Command::BlockDelete:
-    case Command::BlockFill:
-    case Command::BlockFormat:
-    case Command::BlockReformat:
-    case Command::BlockCentre:
-    case Command::BlockSave:
-    case Command::BlockLoad:
-    case Command::WordBlock:
-    case Command::ParagraphBlock:
-    case Command::FormatParagraph:
-    case Command::BlockFrame:
-    case Command::ToBlockBegin:
-    case Command::ToBlockEnd:
+    case Command::Search: SearchText(true); break;
+    case Command::SearchAgain: SearchAgain(); break;
+    case Command::Replace: ReplaceText(); break;
+    case Command::BlockBegin: BlockBegin(); break;
+    case Command::BlockEnd: BlockEnd(); break;
+    case Command::BlockNone: NoBlock(); break;
+    case Command::BlockExtend: ExtendBlock(); break;
+    case Command::BlockCopy: CopyBlock(); break;
+    case Command::BlockMove: MoveBlock(); break;
+    case Command::BlockDelete: DeleteBlock(); break;
+    case Command::BlockFill: FillBlock(); break;
+    case Command::BlockFormat: FormatBlock(); break;
+    case Command::BlockReformat: ReformatBlock(); break;
+    case Command::BlockCentre: CentreBlock(); break;
+    case Command::BlockSave: SaveBlock(); break;
+    case Command::BlockLoad: LoadBlock(); break;
+    case Command::WordBlock: WordAsBlock(); break;
+    case Command::ParagraphBlock: ParagraphAsBlock(); break;
+    case Command::FormatParagraph: FormatParagraph(); break;
+    case Command::BlockFrame: FrameBlock(); break;
+    case Command::ToBlockBegin: ToBlockBegin(); break;
+    case Command::ToBlockEnd: ToBlockEnd(); break;
     case Command::None: break;
   }
   return false;

@@ -1,11 +1,14 @@
 #include "frame/footer.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 
 #include "cards/card_state.h"
 #include "platform/cp437.h"
 #include "platform/display.h"
+#include "platform/screen_grid.h"
 #include "frame/app_state.h"
 #include "ui/dialogs.h"
 #include "ui/screen_kit.h"
@@ -71,14 +74,55 @@ void ProgressStart() {
   g_app.ProgressTotal = CardCount + 1;
 }
 
+namespace {
+
+// What the last progress footer was drawn from, and the cells it left on
+// the footer row.  A step that would draw the same footer over the same
+// cells draws nothing: scans step once per card, the percentage changes a
+// hundred times.
+struct DrawnProgress {
+  bool valid = false;
+  std::int32_t percent = -1;
+  std::int32_t cards = 0, marked = 0;
+  int fg = -1, bg = -1;
+  std::string workFile;
+  std::array<platform::Cell, platform::kScreenCols> cells{};
+};
+DrawnProgress g_drawn;
+
+const platform::Cell* FooterCells() { return &platform::g_screen.At(1, kFooterRow); }
+
+bool SameAsDrawn(std::int32_t percent) {
+  const DrawnProgress& d = g_drawn;
+  return d.valid && d.percent == percent && d.cards == CardCount && d.marked == MarkedCount &&
+         d.fg == FooterFore() && d.bg == FooterBack() && d.workFile == WorkFileName &&
+         std::equal(d.cells.begin(), d.cells.end(), FooterCells());
+}
+
+void RememberDrawn(std::int32_t percent) {
+  DrawnProgress& d = g_drawn;
+  d.valid = true;
+  d.percent = percent;
+  d.cards = CardCount;
+  d.marked = MarkedCount;
+  d.fg = FooterFore();
+  d.bg = FooterBack();
+  d.workFile.assign(WorkFileName);
+  std::copy(FooterCells(), FooterCells() + platform::kScreenCols, d.cells.begin());
+}
+
+}  // namespace
+
 void ProgressStep() {
   g_app.ProgressDone += 1;
   std::int32_t total = g_app.ProgressTotal > 0 ? g_app.ProgressTotal : 1;
   auto p = static_cast<std::int32_t>(static_cast<std::uint32_t>(g_app.ProgressDone) * 100u /
                                      static_cast<std::uint32_t>(total));
+  if (SameAsDrawn(p)) return;
   char text[40];
   std::snprintf(text, sizeof text, "Bitte warten...  (%3d%%)", static_cast<int>(p));
   ShowFooter(text, true);
+  RememberDrawn(p);
   platform::FlushScreenSoon();
 }
 

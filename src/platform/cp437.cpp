@@ -45,6 +45,35 @@ std::string FromUtf8(std::string_view text, char replacement) {
   return out;
 }
 
+void Utf8Check::Feed(std::string_view bytes) {
+  for (char ch : bytes) {
+    if (bad_) return;
+    const auto b = static_cast<unsigned char>(ch);
+    if (b >= 0x80) high_ = true;
+    if (need_ > 0) {
+      if (b < lo_ || b > hi_) bad_ = true;
+      --need_;
+      lo_ = 0x80;
+      hi_ = 0xBF;
+      continue;
+    }
+    if (b < 0x80) continue;
+    if (b >= 0xC2 && b <= 0xDF) {
+      need_ = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      need_ = 2;
+      if (b == 0xE0) lo_ = 0xA0;  // no overlong form
+      if (b == 0xED) hi_ = 0x9F;  // no surrogate
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      need_ = 3;
+      if (b == 0xF0) lo_ = 0x90;
+      if (b == 0xF4) hi_ = 0x8F;  // nothing above U+10FFFF
+    } else {
+      bad_ = true;
+    }
+  }
+}
+
 std::string UpperCase(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = Upper(c);

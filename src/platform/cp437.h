@@ -114,6 +114,22 @@ std::string ToUtf8(std::string_view cp437Text);
 std::string FromUtf8(std::string_view utf8Text, char replacement = '?');
 void AppendUtf8(std::string& out, char32_t cp);
 
+// Strict check of UTF-8 fed in pieces (a sequence may span two pieces):
+// overlong forms, surrogates and code points above U+10FFFF are invalid.
+class Utf8Check {
+ public:
+  void Feed(std::string_view bytes);
+  // Every sequence so far well formed, and none left open.
+  bool Valid() const { return !bad_ && need_ == 0; }
+  // A byte above 127 was seen.
+  bool HighBytes() const { return high_; }
+
+ private:
+  int need_ = 0;  // continuation bytes still expected
+  unsigned char lo_ = 0x80, hi_ = 0xBF;  // range of the next continuation byte
+  bool bad_ = false, high_ = false;
+};
+
 // Upper-casing of the system: only a-z change.
 constexpr char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 std::string UpperCase(std::string_view s);

@@ -66,6 +66,8 @@ int OpenWith(std::string_view name, FileHandle& f, int flags) {
 
 }  // namespace
 
+bool FaultPasses(FileOp op) { return Injected(op) == 0; }
+
 int DosErrorCode(int err) {
   switch (err) {
     case 0: return 0;

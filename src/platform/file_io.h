@@ -119,5 +119,8 @@ struct FileFaults {
   // Operations of a kind done since the last Clear.
   static int Done(FileOp op);
 };
+// For the other file services of this layer: counts one operation of the
+// kind; false when an armed fault makes this one fail.
+bool FaultPasses(FileOp op);
 
 }  // namespace platform

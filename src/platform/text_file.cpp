@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace platform {
 namespace {
@@ -162,12 +163,62 @@ int TextFileWriter::Flush() {
   return 0;
 }
 
+int TextFileWriter::Commit() {
+  if (Flush() != 0) return error_;
+  if (!file_.IsOpen()) return error_ = 6;
+  if (int rc = CommitFile(file_); rc != 0) error_ = rc;
+  return error_;
+}
+
 int TextFileWriter::Close() {
   if (!file_.IsOpen()) return error_ != 0 ? error_ : 6;
   Flush();
   int rc = CloseFile(file_);
   if (error_ == 0) error_ = rc;
   return error_;
+}
+
+TextFileReplacer::~TextFileReplacer() { Abandon(); }
+
+int TextFileReplacer::Create(std::string_view target) {
+  Abandon();
+  target_.assign(target);
+  // A name of its own beside the target: the first "~n" suffix no file has.
+  int rc = 5;
+  for (int n = 0; n < 100; ++n) {
+    std::string name = target_ + "~" + std::to_string(n);
+    if (FileExists(name)) continue;
+    rc = out_.CreateNew(name);
+    if (rc == 0) {
+      temp_ = name;
+      break;
+    }
+    if (rc != 5 || !FileExists(name)) break;  // a failure, not a name taken meanwhile
+  }
+  return rc;
+}
+
+int TextFileReplacer::WriteLine(std::string_view cp437Text) {
+  if (temp_.empty()) return 6;
+  return out_.WriteLine(cp437Text);
+}
+
+int TextFileReplacer::Commit() {
+  if (temp_.empty()) return 6;
+  int rc = out_.Commit();
+  const int closed = out_.Close();
+  if (rc == 0) rc = closed;
+  if (rc == 0) rc = ReplaceFile(temp_, target_);
+  if (rc != 0) DeleteFile(temp_);
+  temp_.clear();
+  return rc;
+}
+
+void TextFileReplacer::Abandon() {
+  if (temp_.empty()) return;
+  if (out_.IsOpen()) out_.Close();
+  DeleteFile(temp_);
+  temp_.clear();
 }
 
 }  // namespace platform

@@ -63,6 +63,8 @@ class TextFileWriter {
   // the part of it that reached the file is cut off again, so the file ends
   // where the last successful flush ended it.
   int Flush();
+  // Flushes and commits everything written to the disk; the file stays open.
+  int Commit();
   // Flushes and closes; the first error of the writer's life, 0 when none.
   int Close();
   int Error() const { return error_; }
@@ -74,6 +76,34 @@ class TextFileWriter {
   std::size_t used_ = 0;
   std::int64_t offset_ = 0;
   int error_ = 0;
+};
+
+// A text file written beside its target (a new temporary file in the same
+// directory) and put in the target's place in one step only when every line
+// reached the disk.  A failure at any step, or a writer given up before
+// Commit, leaves the target as it was and no temporary file behind.
+class TextFileReplacer {
+ public:
+  TextFileReplacer() = default;
+  ~TextFileReplacer();
+  TextFileReplacer(const TextFileReplacer&) = delete;
+  TextFileReplacer& operator=(const TextFileReplacer&) = delete;
+
+  // Creates the temporary file for the target.
+  int Create(std::string_view target);
+  // As TextFileWriter::WriteLine.
+  int WriteLine(std::string_view cp437Text);
+  // Flushes, commits and closes the temporary file and renames it over the
+  // target; 0 on success, else the first error (the temporary file is gone).
+  int Commit();
+  // Closes and deletes the temporary file; the target stays as it was.
+  void Abandon();
+  // The temporary file's name while one is open ("" otherwise).
+  const std::string& TemporaryName() const { return temp_; }
+
+ private:
+  TextFileWriter out_;
+  std::string target_, temp_;
 };
 
 }  // namespace platform

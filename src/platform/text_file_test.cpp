@@ -129,6 +129,63 @@ TEST_F(TextFileTest, ErrorsAreDosCodes) {
   EXPECT_NE(r.Close(), 0);
 }
 
+TEST_F(TextFileTest, ReplacerPutsTheFileInPlaceOnlyWhenWhole) {
+  Put("T.TXT", "alt\r\n");
+  {
+    TextFileReplacer out;
+    ASSERT_EQ(out.Create("T.TXT"), 0);
+    out.WriteLine("neu");
+    EXPECT_EQ(Get("T.TXT"), "alt\r\n");  // not yet
+    EXPECT_EQ(out.Commit(), 0);
+  }
+  EXPECT_EQ(Get("T.TXT"), "neu\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+TEST_F(TextFileTest, FailedReplacementLeavesTheTargetAndNoTemporaryFile) {
+  struct Case {
+    const char* name;
+    FileOp op;
+    int nth;
+  } cases[] = {
+      {"temporary file not created", FileOp::Open, 1},
+      {"write fails", FileOp::Write, 1},
+      {"commit fails", FileOp::Commit, 1},
+      {"close fails", FileOp::Close, 1},
+      {"rename fails", FileOp::Rename, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put("T.TXT", "alt\r\n");
+    FileFaults::Fail(c.op, c.nth, 39);
+    {
+      TextFileReplacer out;
+      int rc = out.Create("T.TXT");
+      if (rc == 0) {
+        out.WriteLine("neu");
+        rc = out.Commit();
+      }
+      EXPECT_NE(rc, 0);
+    }
+    FileFaults::Clear();
+    EXPECT_EQ(Get("T.TXT"), "alt\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+  }
+}
+
+TEST_F(TextFileTest, ReplacerGivenUpLeavesNothingAndSkipsTakenNames) {
+  Put("T.TXT~0", "fremd");  // a name the temporary file must not take
+  {
+    TextFileReplacer out;
+    ASSERT_EQ(out.Create("T.TXT"), 0);
+    EXPECT_EQ(out.TemporaryName(), "T.TXT~1");
+    out.WriteLine("neu");
+  }  // no Commit
+  EXPECT_FALSE(fs::exists("T.TXT"));
+  EXPECT_FALSE(fs::exists("T.TXT~1"));
+  EXPECT_EQ(Get("T.TXT~0"), "fremd");
+}
+
 TEST_F(TextFileTest, NamesAreCaseBlind) {
   Put("adr.$$$", "x\r\n");
   EXPECT_EQ(AllLines("ADR.$$$"), (Lines{"x"}));

@@ -139,26 +139,42 @@ class Rebuild {
   }
 
   const unsigned char* Source(std::int64_t n) const { return source_.Data() + n * ChunkRecordLength; }
+  // The key of candidate c (the records that pass the record test, in file
+  // order).
+  std::string_view KeyAt(std::int32_t c) const {
+    const auto i = static_cast<std::size_t>(c);
+    return std::string_view(arena_).substr(offsets_[i], offsets_[i + 1] - offsets_[i]);
+  }
 
   // The records that pass the test, sorted by key; of equal keys the first
   // in file order; then those that belong to a card, in file order, copied.
   void CopyRecords() {
     if (int rc = source_.Open(Name(".DAT")); rc != 0) platform::RunTimeError(rc == 2 ? 2 : kReadError);
     const std::int64_t last = source_.Size() / ChunkRecordLength - 1;
-    for (std::int64_t i = 1; i <= last; ++i)
-      if (LooksLikeChunkRecord(Source(i))) sorted_.push_back(static_cast<std::int32_t>(i));
+    // The keys in one block of memory: sorting them there does not fault the
+    // whole data file in, and its pages can be given back as the pass goes.
+    offsets_.push_back(0);
+    for (std::int64_t i = 1; i <= last; ++i) {
+      if (i % kDropEvery == 0) source_.DropResidentPages();
+      if (!LooksLikeChunkRecord(Source(i))) continue;
+      records_.push_back(static_cast<std::int32_t>(i));
+      arena_ += KeyOf(Source(i));
+      offsets_.push_back(static_cast<std::uint32_t>(arena_.size()));
+    }
+    sorted_.resize(records_.size());
+    for (std::size_t c = 0; c < sorted_.size(); ++c) sorted_[c] = static_cast<std::int32_t>(c);
     std::sort(sorted_.begin(), sorted_.end(), [this](std::int32_t a, std::int32_t b) {
-      const int c = KeyOf(Source(a)).compare(KeyOf(Source(b)));
+      const int c = KeyAt(a).compare(KeyAt(b));
       return c != 0 ? c < 0 : a < b;
     });
     sorted_.erase(std::unique(sorted_.begin(), sorted_.end(),
-                              [this](std::int32_t a, std::int32_t b) { return KeyOf(Source(a)) == KeyOf(Source(b)); }),
+                              [this](std::int32_t a, std::int32_t b) { return KeyAt(a) == KeyAt(b); }),
                   sorted_.end());
     MarkCardChunks();
 
     std::vector<bool> keep(static_cast<std::size_t>(last + 1), false);
     for (std::size_t k = 0; k < sorted_.size(); ++k)
-      if (belongs_[k]) keep[static_cast<std::size_t>(sorted_[k])] = true;
+      if (belongs_[k]) keep[static_cast<std::size_t>(records_[static_cast<std::size_t>(sorted_[k])])] = true;
     newNumber_.assign(static_cast<std::size_t>(last + 1), 0);
     // Written a block at a time behind the header: the records keep their
     // order and get the numbers 1, 2, ...
@@ -198,7 +214,7 @@ class Rebuild {
     for (std::size_t k = 0; k < sorted_.size(); ++k) {
       std::string_view title;
       int n = 0;
-      if (!SplitChunkKey(KeyOf(Source(sorted_[k])), title, n)) continue;
+      if (!SplitChunkKey(KeyAt(sorted_[k]), title, n)) continue;
       if (n == 1) {
         belongs_[k] = true;
         continue;
@@ -206,8 +222,8 @@ class Rebuild {
       wanted.assign(title);
       AppendChunkNumber(wanted, n - 1);
       auto it = std::lower_bound(sorted_.begin(), sorted_.begin() + static_cast<std::ptrdiff_t>(k), wanted,
-                                 [this](std::int32_t a, const std::string& key) { return KeyOf(Source(a)) < key; });
-      if (it != sorted_.begin() + static_cast<std::ptrdiff_t>(k) && KeyOf(Source(*it)) == wanted)
+                                 [this](std::int32_t a, const std::string& key) { return KeyAt(a) < key; });
+      if (it != sorted_.begin() + static_cast<std::ptrdiff_t>(k) && KeyAt(*it) == wanted)
         belongs_[k] = belongs_[static_cast<std::size_t>(it - sorted_.begin())];
     }
   }
@@ -220,12 +236,12 @@ class Rebuild {
       chunks.push_back(sorted_[k]);
       std::string_view title;
       int n = 0;
-      if (SplitChunkKey(KeyOf(Source(sorted_[k])), title, n) && n == 1) titles.push_back(sorted_[k]);
+      if (SplitChunkKey(KeyAt(sorted_[k]), title, n) && n == 1) titles.push_back(sorted_[k]);
     }
     // Titles mostly sort as their first chunks do; not where a title goes on
     // with a byte below the blank.
-    const auto titleOf = [this](std::int32_t r) {
-      std::string_view key = KeyOf(Source(r));
+    const auto titleOf = [this](std::int32_t c) {
+      std::string_view key = KeyAt(c);
       return key.substr(0, key.size() - 3);
     };
     const auto byTitle = [&titleOf](std::int32_t a, std::int32_t b) { return titleOf(a) < titleOf(b); };
@@ -236,9 +252,9 @@ class Rebuild {
     std::int64_t done = 0;
     const auto from = [&](const std::vector<std::int32_t>& records, bool title) {
       return [&, title](std::int64_t i, std::string_view& key, std::int32_t& ref) {
-        const std::int32_t r = records[static_cast<std::size_t>(i)];
-        key = title ? titleOf(r) : KeyOf(Source(r));
-        ref = newNumber_[static_cast<std::size_t>(r)];
+        const std::int32_t c = records[static_cast<std::size_t>(i)];
+        key = title ? titleOf(c) : KeyAt(c);
+        ref = newNumber_[static_cast<std::size_t>(records_[static_cast<std::size_t>(c)])];
         ++done;
         Count(RestoreStep::BuildIndexes, total - done, done == total);
       };
@@ -256,8 +272,8 @@ class Rebuild {
     std::string key(title);
     AppendChunkNumber(key, 1);
     auto it = std::lower_bound(sorted_.begin(), sorted_.end(), key,
-                               [this](std::int32_t a, const std::string& k) { return KeyOf(Source(a)) < k; });
-    return it != sorted_.end() && KeyOf(Source(*it)) == key && belongs_[static_cast<std::size_t>(it - sorted_.begin())];
+                               [this](std::int32_t a, const std::string& k) { return KeyAt(a) < k; });
+    return it != sorted_.end() && KeyAt(*it) == key && belongs_[static_cast<std::size_t>(it - sorted_.begin())];
   }
 
   // The titles of the old mark index: walked when it is sound, else read
@@ -372,7 +388,10 @@ class Rebuild {
   platform::MappedFile source_;
   RecordFile data_;
   KeyIndex chunks_, titles_;
-  std::vector<std::int32_t> sorted_;
+  std::vector<std::int32_t> records_;    // candidate -> its record in the source
+  std::vector<std::uint32_t> offsets_;   // candidate -> where its key starts in arena_
+  std::string arena_;
+  std::vector<std::int32_t> sorted_;     // candidates in key order, one per key
   std::vector<bool> belongs_;
   std::vector<std::int32_t> newNumber_;
   std::vector<std::string> oldMarks_;

@@ -44,10 +44,12 @@ void StartStorageEngine() {
   g_store.StoreError = 0;
   g_store.StoreErrorHook = nullptr;
   g_store.InStoreErrorHandler = false;
+  g_store.PendingAppends = nullptr;  // a fresh start drops what waits unwritten
   if (g_store.Cache == nullptr) g_store.Cache = new (std::nothrow) PageCache;
   if (g_store.StoreScratch == nullptr) g_store.StoreScratch = new (std::nothrow) unsigned char[SlotSize];
-  if (g_store.Cache == nullptr || g_store.StoreScratch == nullptr) StoreFatalWith(ErrNoMemory);
-  ClearPageCache(*g_store.Cache);
+  if (g_store.Cache == nullptr || g_store.StoreScratch == nullptr ||
+      !AllocatePageCache(*g_store.Cache, PageCacheSlots()))
+    StoreFatalWith(ErrNoMemory);
   std::fill_n(g_store.StoreScratch, SlotSize, static_cast<unsigned char>(0));
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #ifndef ZM_MAX_RECORD_LENGTH
 #error "ZM_MAX_RECORD_LENGTH must be set by the build"
@@ -25,7 +26,6 @@ inline constexpr int MaxKeyLength = ZM_MAX_KEY_LENGTH;
 inline constexpr int PageItems = 20;                     // items per index page
 inline constexpr int MinPageItems = 10;                  // on every non-root page
 inline constexpr int MaxPathDepth = 7;                   // levels of the cursor path
-inline constexpr int CacheSlots = 10;
 inline constexpr int ItemSize = MaxKeyLength + 9;        // in-memory item
 inline constexpr int PageSize = PageItems * ItemSize + 5;  // in-memory page
 inline constexpr int SlotSize = PageItems * ItemSize + 14;  // cache slot, scratch buffer
@@ -44,6 +44,7 @@ enum : std::uint16_t {
 };
 
 struct PageCache;
+struct RecordFile;
 
 using StoreFatalWindow = std::function<void(std::uint16_t code)>;
 
@@ -63,6 +64,11 @@ struct StoreState {
   // (records written, numbers taken, pages dirtied); a caller that remembers
   // it knows whether anything changed since.
   std::uint64_t Changes = 0;
+  // The record file whose appended records wait in memory, if any.
+  RecordFile* PendingAppends = nullptr;
+  // Scratch of the page writes, grown once to their size.
+  std::vector<std::int32_t> DirtyScratch;
+  std::vector<unsigned char> WriteScratch;
 };
 extern StoreState g_store;
 

@@ -128,7 +128,46 @@ struct TreeChange {
   bool underflow = false;                // remove: a page was left with 9 items
 };
 
-void InsertInto(TreeChange& op, std::int32_t p, int level) {
+// p is full and the item goes after its last one: when the left sibling b
+// has room, up to 10 items of p move over to b through the separator in the
+// parent (as a borrow when removing), so p takes the item without a split.
+// Keys that arrive in order then leave full pages behind them instead of
+// half-full ones.  Returns how many items moved (0: none).
+int ShiftToLeftSibling(KeyIndex& ix, std::int32_t p, std::int32_t parent, int s) {
+  if (parent == 0 || s < 1) return 0;
+  CacheSlot& parentSlot = FetchPage(ix, parent);
+  if (s > ItemCount(parentSlot.Page) || ItemChild(Item(parentSlot.Page, s)) != p) StoreFatalWith(ErrDamagedIndex);
+  const std::int32_t b = ChildOf(parentSlot.Page, s - 1);
+  CacheSlot& bSlot = FetchPage(ix, b);
+  const int bCount = ItemCount(bSlot.Page);
+  const int room = PageItems - bCount;
+  if (room < 1) return 0;
+  const int m = room < MinPageItems ? room : MinPageItems;
+  // The three were used last: fetching them again keeps them all cached.
+  CacheSlot& pp = FetchPage(ix, parent);
+  CacheSlot& bp = FetchPage(ix, b);
+  CacheSlot& ap = FetchPage(ix, p);
+  if (ItemCount(ap.Page) != PageItems) StoreFatalWith(ErrDamagedIndex);
+  unsigned char* separator = Item(pp.Page, s);
+  std::memcpy(Item(bp.Page, bCount + 1), separator, ItemSize);
+  SetItemChild(Item(bp.Page, bCount + 1), LeftChild(ap.Page));
+  MoveItems(bp.Page, bCount + 2, ap.Page, 1, m - 1);
+  const std::int32_t mChild = ItemChild(Item(ap.Page, m));
+  std::memcpy(separator, Item(ap.Page, m), ItemSize);
+  SetItemChild(separator, p);
+  SetLeftChild(ap.Page, mChild);
+  MoveItems(ap.Page, 1, ap.Page, m + 1, PageItems - m);
+  SetItemCount(bp.Page, bCount + m);
+  SetItemCount(ap.Page, PageItems - m);
+  MarkPageDirty(pp);
+  MarkPageDirty(bp);
+  MarkPageDirty(ap);
+  return m;
+}
+
+// parent and s: the page and item through which p was reached (0, 0 for
+// the root).
+void InsertInto(TreeChange& op, std::int32_t p, int level, std::int32_t parent, int s) {
   KeyIndex& ix = op.ix;
   if (p == 0) {
     SetItem(op.passed, op.dataRef, 0, op.key);
@@ -144,9 +183,10 @@ void InsertInto(TreeChange& op, std::int32_t p, int level) {
       op.passing = false;
       return;
     }
-    InsertInto(op, ChildOf(page, R), level + 1);
+    InsertInto(op, ChildOf(page, R), level + 1, p, R);
   }
   if (!op.passing) return;
+  if (R == PageItems) R -= ShiftToLeftSibling(ix, p, parent, s);
   CacheSlot& slot = FetchPage(ix, p);
   unsigned char* page = slot.Page;
   const int count = ItemCount(page);
@@ -477,11 +517,41 @@ void IndexPrev(KeyIndex& ix, std::int32_t& dataRef, std::string& key) {
 
 void IndexRewind(KeyIndex& ix) { ix.Path.PathDepth = 0; }
 
+double IndexCursorPosition(KeyIndex& ix) {
+  const IndexPath& path = ix.Path;
+  if (path.PathDepth < 1 || path.PathDepth > MaxPathDepth) return 0;
+  double position = 0;
+  double share = 1;
+  for (int level = 1; level <= path.PathDepth; ++level) {
+    const PathEntry& e = path.Entries[level];
+    const int count = ItemCount(FetchPage(ix, e.PageNumber).Page);
+    const int index = e.ItemIndex < 0 ? 0 : (e.ItemIndex > count ? count : e.ItemIndex);
+    share /= count + 1;
+    position += share * index;
+  }
+  return position;
+}
+
+int IndexCursorCompare(KeyIndex& ix, std::string_view key, std::int32_t& dataRef) {
+  const IndexPath& path = ix.Path;
+  if (path.PathDepth < 1 || path.PathDepth > MaxPathDepth) return kCursorNotPositioned;
+  const PathEntry& e = path.Entries[path.PathDepth];
+  const unsigned char* page = FetchPage(ix, e.PageNumber).Page;
+  if (e.ItemIndex < 1 || e.ItemIndex > ItemCount(page)) return kCursorNotPositioned;
+  const unsigned char* item = Item(page, e.ItemIndex);
+  const auto length = static_cast<std::size_t>(ItemKeyLength(item));
+  const std::size_t common = length < key.size() ? length : key.size();
+  int c = common > 0 ? std::memcmp(ItemKey(item), key.data(), common) : 0;
+  if (c == 0 && length != key.size()) c = length < key.size() ? -1 : 1;
+  if (c == 0) dataRef = ItemDataRef(item);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
 void IndexInsert(KeyIndex& ix, std::int32_t dataRef, std::string& key) {
   CutKey(ix, key);
   StoreOk = true;
   TreeChange op{ix, key, dataRef};
-  InsertInto(op, ix.Root, 1);
+  InsertInto(op, ix.Root, 1, 0, 0);
   if (op.passing) {
     std::int32_t old = ix.Root;
     CacheSlot& slot = AllocatePage(ix, ix.Root);

@@ -46,6 +46,21 @@ void IndexSearch(KeyIndex& ix, std::int32_t& dataRef, std::string& key);
 void IndexNext(KeyIndex& ix, std::int32_t& dataRef, std::string& key);
 void IndexPrev(KeyIndex& ix, std::int32_t& dataRef, std::string& key);
 void IndexRewind(KeyIndex& ix);
+// Where the cursor stands against key (the key as the index holds it: cut
+// to KeyLength): -1 on a smaller key, 0 on key itself (dataRef receives its
+// DataRef), +1 on a greater key, kCursorNotPositioned when it stands on no
+// entry.  Fetches only the page under the cursor; StoreOk and the cursor
+// are left alone.
+inline constexpr int kCursorNotPositioned = 2;
+// Where the cursor stands in key order, as a fraction from 0 (before the
+// first entry) towards 1, estimated from the item indexes on its path (the
+// tree keeps no counts).  0 when it is not positioned.
+double IndexCursorPosition(KeyIndex& ix);
+int IndexCursorCompare(KeyIndex& ix, std::string_view key, std::int32_t& dataRef);
+inline bool IndexCursorOn(KeyIndex& ix, std::string_view key) {
+  std::int32_t ref = 0;
+  return IndexCursorCompare(ix, key, ref) == 0;
+}
 void IndexInsert(KeyIndex& ix, std::int32_t dataRef, std::string& key);
 void IndexRemove(KeyIndex& ix, std::int32_t& dataRef, std::string& key);
 

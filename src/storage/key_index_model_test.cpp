@@ -28,6 +28,7 @@ struct Config {
   int batches;
   int opsPerBatch;
   int insertWeight;  // of 10 operations that change the tree
+  int cacheSlots;    // of the page pool; 0: the default size
 };
 
 // One index and its model, cursor included.
@@ -201,6 +202,7 @@ class KeyIndexModelTest : public StoreTest, public ::testing::WithParamInterface
 
 TEST_P(KeyIndexModelTest, AgreesWithTheModel) {
   const Config& c = GetParam();
+  PageCacheSize pool(c.cacheSlots);
   std::size_t maxSize = 0;
   int maxPages = 0;
   std::vector<std::unique_ptr<Modelled>> indexes;
@@ -244,11 +246,66 @@ TEST_P(KeyIndexModelTest, AgreesWithTheModel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Configs, KeyIndexModelTest,
-    ::testing::Values(Config{"ShortKeys", false, 3, 24, 16, 5000, 8},
-                      Config{"ShortKeysWithDuplicates", true, 3, 5, 16, 5000, 8},
-                      Config{"LongKeys", false, MaxKeyLength, 20, 8, 5000, 8},
-                      Config{"MidKeysWithDuplicates", true, 12, 9, 10, 5000, 7}),
+    // Each with the 10 pages of the old program and with the default pool.
+    ::testing::Values(Config{"ShortKeys", false, 3, 24, 16, 5000, 8, 10},
+                      Config{"ShortKeysWithDuplicates", true, 3, 5, 16, 5000, 8, 10},
+                      Config{"LongKeys", false, MaxKeyLength, 20, 8, 5000, 8, 10},
+                      Config{"MidKeysWithDuplicates", true, 12, 9, 10, 5000, 7, 10},
+                      Config{"ShortKeysDefaultPool", false, 3, 24, 16, 5000, 8, 0},
+                      Config{"ShortKeysWithDuplicatesDefaultPool", true, 3, 5, 16, 5000, 8, 0},
+                      Config{"LongKeysDefaultPool", false, MaxKeyLength, 20, 8, 5000, 8, 0},
+                      Config{"MidKeysWithDuplicatesDefaultPool", true, 12, 9, 10, 5000, 7, 0}),
     [](const ::testing::TestParamInfo<Config>& info) { return std::string(info.param.name); });
+
+// Keys that arrive in order fill their pages: the index is no larger than
+// the one of the same keys in random order, its pages hold 20 items but for
+// the last ones of each level, and it stays a sound tree while it is grown
+// and emptied again.
+TEST_F(StoreTest, KeysInOrderLeaveFullPages) {
+  constexpr int kKeys = 6000;
+  std::vector<std::string> keys;
+  for (int i = 0; i < kKeys; ++i) keys.push_back("K" + std::to_string(100000 + i));
+  std::vector<std::string> shuffled = keys;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+  auto build = [](const std::string& name, const std::vector<std::string>& in) {
+    KeyIndex ix;
+    CreateKeyIndex(ix, name, 8, false);
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      std::string k = in[i];
+      IndexInsert(ix, static_cast<std::int32_t>(i + 1), k);
+    }
+    CloseKeyIndex(ix);
+  };
+  build("SORTED.ZKX", keys);
+  build("RANDOM.ZKX", shuffled);
+  std::vector<Entry> entries;
+  const auto sorted = FileBytes("SORTED.ZKX");
+  ASSERT_EQ(CheckIndexFile(sorted, 8, false, entries), "");
+  ASSERT_EQ(entries.size(), keys.size());
+  EXPECT_LE(sorted.size(), FileBytes("RANDOM.ZKX").size());
+  const int pages = static_cast<int>(sorted.size() / DiskPageLength(8)) - 1;
+  int notFull = 0;
+  for (int n = 1; n <= pages; ++n)
+    if (ReadDiskPage(sorted, 8, n).count < 20) ++notFull;
+  EXPECT_LE(notFull, 2 * 4) << "at most two pages of each level are not full";
+  EXPECT_LE(pages, kKeys / 20 + kKeys / 400 + 8);
+
+  KeyIndex ix;
+  OpenKeyIndex(ix, "SORTED.ZKX", 8, false);
+  for (std::size_t i = 0; i < shuffled.size(); ++i) {
+    std::string k = shuffled[i];
+    std::int32_t ref = 0;
+    IndexRemove(ix, ref, k);
+    ASSERT_TRUE(StoreOk) << k;
+    if (i % 1500 == 0) {
+      FlushKeyIndex(ix);
+      ASSERT_EQ(CheckIndexFile(FileBytes("SORTED.ZKX"), 8, false, entries), "");
+      ASSERT_EQ(entries.size(), shuffled.size() - i - 1);
+    }
+  }
+  EXPECT_EQ(ix.Root, 0);
+  CloseKeyIndex(ix);
+}
 
 // Tens of thousands of short keys: a tree of four or more levels, grown and
 // shrunk again to nothing.

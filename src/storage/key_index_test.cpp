@@ -83,6 +83,32 @@ class KeyIndexTest : public StoreTest {
   KeyIndex ix;
 };
 
+// The estimate of where the cursor stands grows along a walk and stays
+// near the share of the keys passed.
+TEST_F(KeyIndexTest, CursorPositionFollowsTheWalk) {
+  KeyIndex ix;
+  CreateKeyIndex(ix, "P.ZKX", 8, false);
+  constexpr int kKeys = 5000;
+  for (int i = 0; i < kKeys; ++i) {
+    std::string k = std::to_string(100000 + i * 7919 % kKeys);
+    IndexInsert(ix, i + 1, k);
+  }
+  EXPECT_EQ(IndexCursorPosition(ix), 0.0) << "not positioned";
+  std::int32_t ref = 0;
+  std::string key;
+  double last = 0;
+  int i = 0;
+  for (IndexNext(ix, ref, key); StoreOk; IndexNext(ix, ref, key), ++i) {
+    const double p = IndexCursorPosition(ix);
+    ASSERT_GE(p, last) << key;
+    ASSERT_LT(p, 1.0);
+    ASSERT_NEAR(p, static_cast<double>(i) / kKeys, 0.1) << key;
+    last = p;
+  }
+  EXPECT_EQ(i, kKeys);
+  CloseKeyIndex(ix);
+}
+
 TEST_F(KeyIndexTest, EmptyIndexHasNoEntries) {
   Create();
   std::string key = "A";

@@ -1,27 +1,87 @@
-// The one page cache of 10 index pages shared by all open key indexes:
+// The one buffer pool of index pages shared by all open key indexes:
 // least recently used replacement, write-back.
+//
+// Size: the number of slots is a setting (PageCacheSlots).  The default is
+// sized by a memory budget (DefaultPageCacheBudget bytes of slots, a few
+// thousand pages); the 10 slots of the old DOS program are a limit of that
+// machine, not of the files, and stay available for tests.  The page bytes
+// are taken from the system untouched, so a small card file uses only the
+// slots it fills.
+//
+// Invariants:
+// - A slot is empty (Owner nullptr) or holds page PageNumber of the index
+//   Owner in the in-memory layout of index_page.h.  At most one slot holds a
+//   given (owner, page); it is found through a hash on owner and page number
+//   in constant time.
+// - All slots are on one list in order of use, least recently used first:
+//   a miss takes the first slot (an empty one, or the one used longest ago),
+//   a hit moves the slot to the end.
+// - A page is read only on a miss.  A page changed in memory is Dirty and on
+//   its owner's dirty list; it is written to its owner's file only when its
+//   slot is taken for another page, when its owner's pages are written
+//   (WriteIndexPages, at every commit of the card file set) or dropped
+//   (flush, close).  So a commit costs the pages changed, not the pool.
+// - Every slot of an owner is also on that owner's list, so dropping or
+//   forgetting an index costs its own pages only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "storage/key_index.h"
 
 inline namespace ZM_STORAGE_ABI {
 
+inline constexpr std::size_t DefaultPageCacheBudget = std::size_t{24} << 20;  // bytes of page slots
+inline constexpr int MinPageCacheSlots = 10;
+
 struct CacheSlot {
-  unsigned char Page[PageSize];  // in-memory layout, see index_page.h
-  KeyIndex* Owner;               // nullptr: empty
+  unsigned char* Page;  // PageSize bytes, in-memory layout (index_page.h)
+  KeyIndex* Owner;      // nullptr: empty
   std::int32_t PageNumber;
   std::uint8_t Dirty;
+  // Links, as slot indexes (0-based; -1 none).
+  std::int32_t HashNext;
+  std::int32_t UsePrev, UseNext;      // order of use
+  std::int32_t OwnerPrev, OwnerNext;  // the owner's slots
+  std::int32_t DirtyPrev, DirtyNext;  // the owner's dirty slots
+};
+
+// The slot lists of one index that has pages in the pool.
+struct PageOwner {
+  KeyIndex* Index = nullptr;
+  std::int32_t First = -1;
+  std::int32_t FirstDirty = -1;
 };
 
 struct PageCache {
-  CacheSlot Slots[CacheSlots];         // slot k is Slots[k - 1]
-  std::uint8_t SlotOrder[CacheSlots];  // slot numbers, least recently used first
+  std::vector<CacheSlot> Slots;  // slot k is Slots[k - 1]
+  unsigned char* Pages = nullptr;  // Slots.size() x PageSize bytes
+  std::vector<std::int32_t> Buckets;  // heads of the hash chains
+  std::int32_t LeastRecent = -1, MostRecent = -1;
+  std::vector<PageOwner> Owners;  // few: the indexes open at once
+  PageCache() = default;
+  PageCache(const PageCache&) = delete;
+  PageCache& operator=(const PageCache&) = delete;
+  ~PageCache();
 };
 
-// Empties every slot (nothing written) and puts SlotOrder back to 1..10.
+// The slot count for a memory budget in bytes (at least MinPageCacheSlots).
+int PageCacheSlotsFor(std::size_t budgetBytes);
+// Makes the pool hold this many slots from the next StartStorageEngine or
+// ResetStorageEngine on (at least MinPageCacheSlots; 0: the default size).
+void SetPageCacheSlots(int slots);
+int PageCacheSlots();
+
+// Allocates the slots (false when memory is short); every slot empty.
+bool AllocatePageCache(PageCache& cache, int slots);
+// Empties every slot (nothing written); the order of use is slot 1, 2, ...
 void ClearPageCache(PageCache& cache);
+// Slot numbers (1-based) in order of use, least recently used first.
+std::vector<int> PageCacheOrder();
+// The 1-based number of a slot.
+int SlotNumber(const CacheSlot& slot);
 
 // Page n of ix, read on a miss.  n must be a page of the file (1 ..
 // RecordCount - 1), and a page read must look like an index page; otherwise
@@ -30,10 +90,7 @@ CacheSlot& FetchPage(KeyIndex& ix, std::int32_t n);
 // A slot for a new page of ix; n receives its number.  The content is left as
 // it was: the caller fills it and marks it dirty.
 CacheSlot& AllocatePage(KeyIndex& ix, std::int32_t& n);
-inline void MarkPageDirty(CacheSlot& slot) {
-  slot.Dirty = 1;
-  ++g_store.Changes;
-}
+void MarkPageDirty(CacheSlot& slot);
 // Puts the page on its file's free chain and empties the slot.
 void ReleasePage(CacheSlot& slot);
 // Writes back and empties every slot of ix; the header's RootPage := Root.

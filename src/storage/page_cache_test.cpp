@@ -25,12 +25,9 @@ class PageCacheTest : public StoreTest {
     CloseKeyIndex(b);
     StoreTest::TearDown();
   }
-  static std::vector<int> Order() {
-    const auto& o = g_store.Cache->SlotOrder;
-    return std::vector<int>(o, o + CacheSlots);
-  }
-  static int SlotNumber(const CacheSlot& s) { return static_cast<int>(&s - g_store.Cache->Slots) + 1; }
+  static std::vector<int> Order() { return PageCacheOrder(); }
 
+  PageCacheSize pool{10};
   KeyIndex a, b;
 };
 

@@ -12,6 +12,9 @@ std::int64_t Offset(const RecordFile& f, std::int32_t n) {
 }
 
 void Clear(RecordFile& f) {
+  if (g_store.PendingAppends == &f) g_store.PendingAppends = nullptr;
+  f.PendingCount = 0;
+  f.AppendRun = 0;
   f.File = platform::FileHandle{};
   f.Name.clear();
   f.Header = RecordHeader{0, 0, 0, 0};
@@ -32,7 +35,25 @@ RecordHeader UnpackHeader(const unsigned char* in14) {
   return RecordHeader{LoadI32(in14), LoadI32(in14 + 4), LoadI32(in14 + 8), LoadU16(in14 + 12)};
 }
 
+void WritePendingRecords(RecordFile& f) {
+  f.AppendRun = 0;
+  if (g_store.PendingAppends == &f) g_store.PendingAppends = nullptr;
+  if (f.PendingCount == 0) return;
+  const std::int32_t first = f.PendingFirst;
+  const std::int32_t count = f.PendingCount;
+  f.PendingCount = 0;
+  g_store.StoreError = 0;
+  const auto bytes = static_cast<std::size_t>(count) * f.Header.RecordLength;
+  if (!platform::WriteAt(f.File, Offset(f, first), f.Pending.data(), bytes)) g_store.StoreError = ErrWriteNoRecord;
+  CheckStore(f, first);
+}
+
+void WriteAllPendingRecords() {
+  if (g_store.PendingAppends != nullptr) WritePendingRecords(*g_store.PendingAppends);
+}
+
 void WriteHeader(RecordFile& f) {
+  WritePendingRecords(f);
   std::memset(g_store.StoreScratch, 0, SlotSize);
   PackHeader(f.Header, g_store.StoreScratch);
   WriteRecord(f, 0, g_store.StoreScratch);
@@ -134,12 +155,17 @@ void TakeRecordNumber(RecordFile& f, std::int32_t& n) {
   --f.Header.FreeCount;
 }
 
+std::int32_t NextRecordNumber(const RecordFile& f) {
+  return f.Header.FirstFree == -1 ? f.RecordCount : f.Header.FirstFree;
+}
+
 void AddRecord(RecordFile& f, std::int32_t& n, const void* buffer) {
   TakeRecordNumber(f, n);
   WriteRecord(f, n, buffer);
 }
 
 void ReadRecord(RecordFile& f, std::int32_t n, void* buffer) {
+  WritePendingRecords(f);
   g_store.StoreError = 0;
   if (n < 0 || n >= f.RecordCount || !platform::ReadAt(f.File, Offset(f, n), buffer, f.Header.RecordLength))
     g_store.StoreError = ErrReadNoRecord;
@@ -148,11 +174,57 @@ void ReadRecord(RecordFile& f, std::int32_t n, void* buffer) {
 
 void WriteRecord(RecordFile& f, std::int32_t n, const void* buffer) {
   ++g_store.Changes;
+  const std::int32_t length = f.Header.RecordLength;
+  // The newest record, right after those appended before it.
+  const bool append = n == f.RecordCount - 1 && n > 0 &&
+                      (f.PendingCount == 0 || n == f.PendingFirst + f.PendingCount);
+  if (append && (f.PendingCount > 0 || f.AppendRun >= kAppendRunToBuffer)) {
+    if (g_store.PendingAppends != &f) {
+      WriteAllPendingRecords();
+      g_store.PendingAppends = &f;
+    }
+    if (f.PendingCount == 0) {
+      f.PendingFirst = n;
+      f.Pending.resize(static_cast<std::size_t>(kAppendBatch) * static_cast<std::size_t>(length));
+    }
+    std::memcpy(f.Pending.data() + static_cast<std::size_t>(f.PendingCount) * static_cast<std::size_t>(length), buffer,
+                static_cast<std::size_t>(length));
+    ++f.PendingCount;
+    if (f.PendingCount == kAppendBatch) {
+      WritePendingRecords(f);
+      f.AppendRun = kAppendRunToBuffer;  // the run goes on
+    }
+    return;
+  }
+  const std::int32_t run = append ? f.AppendRun + 1 : 0;
+  WritePendingRecords(f);
+  f.AppendRun = run;
   g_store.StoreError = 0;
-  if (!platform::WriteAt(f.File, Offset(f, n), buffer, f.Header.RecordLength)) g_store.StoreError = ErrWriteNoRecord;
+  if (!platform::WriteAt(f.File, Offset(f, n), buffer, static_cast<std::size_t>(length)))
+    g_store.StoreError = ErrWriteNoRecord;
   CheckStore(f, n);
   // A record written past the end makes the file that long.
   if (n >= f.RecordCount) f.RecordCount = n + 1;
+}
+
+void WriteRecords(RecordFile& f, std::int32_t first, std::int32_t count, const void* buffer) {
+  ++g_store.Changes;
+  WritePendingRecords(f);
+  g_store.StoreError = 0;
+  const auto bytes = static_cast<std::size_t>(count) * f.Header.RecordLength;
+  if (count < 1 || !platform::WriteAt(f.File, Offset(f, first), buffer, bytes)) g_store.StoreError = ErrWriteNoRecord;
+  CheckStore(f, first);
+  if (first + count > f.RecordCount) f.RecordCount = first + count;
+}
+
+void ReadRecords(RecordFile& f, std::int32_t first, std::int32_t count, void* buffer) {
+  WritePendingRecords(f);
+  g_store.StoreError = 0;
+  const auto bytes = static_cast<std::size_t>(count) * f.Header.RecordLength;
+  if (first < 0 || count < 1 || count > f.RecordCount - first ||
+      !platform::ReadAt(f.File, Offset(f, first), buffer, bytes))
+    g_store.StoreError = ErrReadNoRecord;
+  CheckStore(f, first);
 }
 
 void FreeRecord(RecordFile& f, std::int32_t n) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_io.h"
 #include "storage/engine.h"
@@ -22,13 +23,32 @@ struct RecordHeader {
 void PackHeader(const RecordHeader& h, unsigned char* out14);
 RecordHeader UnpackHeader(const unsigned char* in14);
 
+// Appending many records in a row (import, restore) writes them in
+// batches: after kAppendRunToBuffer records appended one after the other,
+// further appended records wait in memory, up to kAppendBatch of them, and
+// reach the file in one write when the batch is full or before anything
+// else touches the file (a read, another write, a free, the header, close)
+// or writes an index page (so no page on disk names a record that is not).
+// A write that fails stops with ErrWriteNoRecord when the batch is written.
+inline constexpr std::int32_t kAppendRunToBuffer = 16;
+inline constexpr std::int32_t kAppendBatch = 256;
+
 struct RecordFile {
   platform::FileHandle File;
   std::string Name;
   RecordHeader Header;           // authoritative while the file is open
   std::int32_t RecordCount = 0;  // records including the header
   bool ReadOnly = false;         // opened for reading only: close writes nothing
+  // Appended records not yet in the file: PendingFirst .. + PendingCount - 1.
+  std::vector<unsigned char> Pending;
+  std::int32_t PendingFirst = 0;
+  std::int32_t PendingCount = 0;
+  std::int32_t AppendRun = 0;  // records appended one after the other so far
 };
+
+// Writes the appended records still in memory, of this file / of any file.
+void WritePendingRecords(RecordFile& f);
+void WriteAllPendingRecords();
 
 // Files that are only read (the version-1 card files of kartexp) are opened
 // for reading, so read-only files can be read and nothing of them changes.
@@ -43,9 +63,16 @@ void FlushRecordFile(RecordFile& f);
 // FlushRecordFile).  The file stays open.
 void SaveRecordFile(RecordFile& f, bool commit);
 void TakeRecordNumber(RecordFile& f, std::int32_t& n);
+// The number TakeRecordNumber would give now; nothing changes.
+std::int32_t NextRecordNumber(const RecordFile& f);
 void AddRecord(RecordFile& f, std::int32_t& n, const void* buffer);
 void ReadRecord(RecordFile& f, std::int32_t n, void* buffer);
 void WriteRecord(RecordFile& f, std::int32_t n, const void* buffer);
+// Records first .. first + count - 1 from one buffer, in one transfer.
+void WriteRecords(RecordFile& f, std::int32_t first, std::int32_t count, const void* buffer);
+// Records first .. first + count - 1 into one buffer, in one transfer; all
+// of them must lie in the file.
+void ReadRecords(RecordFile& f, std::int32_t first, std::int32_t count, void* buffer);
 void FreeRecord(RecordFile& f, std::int32_t n);
 void CheckStore(RecordFile& f, std::int32_t n);
 

@@ -12,6 +12,50 @@ class RecordFileTest : public StoreTest {
   std::vector<unsigned char> Record(char fill) const { return std::vector<unsigned char>(kLength, fill); }
 };
 
+// Records appended one after the other are written in batches, and every
+// other use of the file sees them as if each had been written at once.
+TEST_F(RecordFileTest, AppendedRecordsAreWrittenInBatches) {
+  RecordFile f;
+  CreateRecordFile(f, "A.DAT", kLength);
+  const int writes = platform::FileFaults::Done(platform::FileOp::Write);
+  constexpr int kRecords = 1000;
+  for (int i = 1; i <= kRecords; ++i) {
+    std::int32_t n = 0;
+    AddRecord(f, n, Record(static_cast<char>(i % 200)).data());
+    ASSERT_EQ(n, i);
+  }
+  EXPECT_LT(platform::FileFaults::Done(platform::FileOp::Write) - writes, kRecords / 50);
+  // A read of a record still waiting, and a record freed among them.
+  std::vector<unsigned char> back(kLength);
+  ReadRecord(f, kRecords, back.data());
+  EXPECT_EQ(back, Record(static_cast<char>(kRecords % 200)));
+  for (int i = kRecords + 1; i <= kRecords + 40; ++i) {
+    std::int32_t n = 0;
+    AddRecord(f, n, Record('x').data());
+  }
+  FreeRecord(f, kRecords + 40);
+  CloseRecordFile(f);
+  const auto bytes = FileBytes("A.DAT");
+  ASSERT_EQ(bytes.size(), static_cast<std::size_t>(kRecords + 41) * kLength);
+  for (int i = 1; i <= kRecords; ++i)
+    ASSERT_EQ(bytes[static_cast<std::size_t>(i) * kLength + 5], static_cast<unsigned char>(i % 200)) << i;
+  EXPECT_EQ(bytes[static_cast<std::size_t>(kRecords + 39) * kLength + 5], 'x');
+  EXPECT_EQ(I32At(bytes, static_cast<std::size_t>(kRecords + 40) * kLength), -1) << "the freed record's link";
+  EXPECT_EQ(I32At(bytes, 0), kRecords + 40) << "FirstFree in the header";
+}
+
+TEST_F(RecordFileTest, AFailingBatchWriteStops) {
+  RecordFile f;
+  CreateRecordFile(f, "A.DAT", kLength);
+  for (int i = 1; i <= 100; ++i) {
+    std::int32_t n = 0;
+    AddRecord(f, n, Record('r').data());
+  }
+  platform::FileFaults::Fail(platform::FileOp::Write, 1, 39);
+  EXPECT_EQ(FatalCode([&] { FlushRecordFile(f); }), ErrWriteNoRecord);
+  platform::CloseFile(f.File);
+}
+
 TEST_F(RecordFileTest, NewFileIsOneHeaderRecord) {
   RecordFile f;
   CreateRecordFile(f, "A.DAT", kLength);

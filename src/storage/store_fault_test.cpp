@@ -164,6 +164,7 @@ TEST_F(StoreFaultTest, WriteBackFailureStops) {
 }
 
 TEST_F(StoreFaultTest, EvictionWriteBackFailureStops) {
+  PageCacheSize smallPool(10);  // the walk below must push pages out
   MakeIndex(ix);
   KeyIndex other;
   CreateKeyIndex(other, "O.ZKX", 10, false);

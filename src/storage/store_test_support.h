@@ -16,7 +16,23 @@
 #include "platform/halt.h"
 #include "storage/engine.h"
 #include "storage/little_endian.h"
+#include "storage/page_cache.h"
 #include "platform/testing/scratch_directory.h"
+
+// A pool of this many slots for one test (the default size again at its end);
+// the engine starts afresh both times.
+struct PageCacheSize {
+  explicit PageCacheSize(int slots) {
+    SetPageCacheSlots(slots);
+    ResetStorageEngine();
+  }
+  ~PageCacheSize() {
+    SetPageCacheSlots(0);
+    ResetStorageEngine();
+  }
+  PageCacheSize(const PageCacheSize&) = delete;
+  PageCacheSize& operator=(const PageCacheSize&) = delete;
+};
 
 struct StoreHalted {
   int exitCode;

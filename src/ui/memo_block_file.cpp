@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/block_file.h"
 #include "platform/cp437.h"
 #include "platform/file_io.h"
 #include "platform/file_names.h"
@@ -56,7 +57,7 @@ void LoadMemoBlock() {
   if (!platform::FileExists(name)) {
     OkBox.ShowOk("Block nicht gefunden"_cp);
   } else if (FieldExitCode == kExitDone) {
-    platform::TextFileReader in;
+    platform::BlockFileReader in;  // a UTF-8 text file loads in code page 437
     if (in.Open(name) != 0) {
       OkBox.ShowOk("Block nicht gefunden"_cp);
     } else {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/file_io.h"
 #include "ui/entry_fields.h"
 #include "ui/key_codes.h"
@@ -453,6 +454,25 @@ TEST_F(MemoTest, BlockLoadedAtTheBottomRightKeepsWhatFits) {
   EXPECT_EQ(Line(5), "........56");
   EXPECT_EQ(Line(6), "");
   EXPECT_EQ(FieldExitCode, kExitDone);
+}
+
+TEST_F(MemoTest, BlockFileInUtf8LoadsInCodePage437) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string line1, line2;
+  } cases[] = {
+      {"UTF-8 with LF line ends", "Grüße\nÄ€\n", std::string("Grüße"_cp), std::string("Ä"_cp) + "?"},
+      {"code page 437 as it is", "Gr\x81\xE1" "e\r\n\x8E\r\n", std::string("Grüße"_cp), std::string("Ä"_cp)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("BLOCK.TMP", c.bytes);
+    MemoClear();
+    Edit({kAltL, kKeyEnter, kKeyF10});
+    EXPECT_EQ(Line(1), c.line1);
+    EXPECT_EQ(Line(2), c.line2);
+  }
 }
 
 TEST_F(MemoTest, MissingBlockFileIsReportedEvenAfterEsc) {

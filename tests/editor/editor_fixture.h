@@ -9,6 +9,7 @@
 #include "editor/text_editor.h"
 #include "platform/key_input.h"
 #include "ui/char_table.h"
+#include "ui/key_codes.h"
 #include "ui/testing/headless_screen.h"
 
 namespace editor::testing {
@@ -58,6 +59,29 @@ class EditorScreen : public ui::testing::HeadlessScreen {
   }
 
   static std::string Mark() { return std::string(1, kParagraphMark); }
+
+  // Some row of the screen holds the text (UTF-8).
+  static bool ScreenShows(std::string_view utf8) {
+    for (int row = 1; row <= 25; ++row)
+      if (RowText(row).find(utf8) != std::string::npos) return true;
+    return false;
+  }
+
+  // Keys that put the cursor on a line and column, from the text's start.
+  void Goto(int line, int col = 1) {
+    PushKeys({ui::kKeyCtrlHome});
+    for (int i = 1; i < line; ++i) PushKeys({ui::kKeyDown});
+    for (int i = 1; i < col; ++i) PushKeys({ui::kKeyRight});
+  }
+
+  // Text typed into a prompt (its old value wiped first), then Enter.
+  void Answer(std::string_view utf8) {
+    PushKeys({kClearField});
+    PushText(utf8);
+    PushKeys({13});
+  }
+
+  static constexpr int kClearField = 25;  // Ctrl-Y: the field's line deleted
 
   CardLines lines;
 };

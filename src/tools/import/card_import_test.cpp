@@ -95,7 +95,7 @@ TEST_F(ImportFaultTest, AnInjectedFailureLeavesTheOldSetByteIdentical) {
   for (platform::FileOp op : {platform::FileOp::Open, platform::FileOp::Read, platform::FileOp::Write,
                               platform::FileOp::Close, platform::FileOp::Commit, platform::FileOp::Rename})
     total[op] = platform::FileFaults::Done(op);
-  ASSERT_GT(total[platform::FileOp::Write], 100);
+  ASSERT_GT(total[platform::FileOp::Write], 20);  // records go out in batches
   ASSERT_EQ(total[platform::FileOp::Rename], 3);  // a new set: the three files put in place
   total[platform::FileOp::Rename] = 7;  // replacing IMP: four old files aside, three new ones in
   for (const char* ext : {".DAT", ".ZKX", ".CRP", ".$$$"}) fs::remove(std::string("PROBE") + ext);
@@ -123,7 +123,7 @@ TEST_F(ImportFaultTest, AnInjectedFailureLeavesTheOldSetByteIdentical) {
     }
   }
   std::cout << "[ faults   ] " << failed << " injected failures, the old set unchanged after each\n";
-  EXPECT_GT(failed, 80);
+  EXPECT_GT(failed, 50);  // the faults did stop the import at many points
 }
 
 TEST_F(ImportFaultTest, TheSetIsReplacedOnlyWhenTheImportSucceeded) {

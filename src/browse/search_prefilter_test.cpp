@@ -1,0 +1,160 @@
+// Content walks behind the pass over the data file meet exactly the hits of
+// the walk that reads every card, in the same order, with the same progress.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "browse/search.h"
+#include "cards/card_file_set.h"
+#include "cards/card_state.h"
+#include "cards/card_store.h"
+#include "cards/marks.h"
+#include "forms/card_window.h"
+#include "frame/app_state.h"
+#include "platform/cp437.h"
+#include "platform/file_io.h"
+#include "platform/testing/scratch_directory.h"
+#include "storage/engine.h"
+#include "ui/dialogs.h"
+#include "ui/key_codes.h"
+#include "ui/key_reader.h"
+#include "ui/screen_kit.h"
+#include "ui/testing/headless_screen.h"
+
+namespace browse {
+namespace {
+
+using Hits = std::vector<std::pair<std::string, int>>;
+
+std::string Line60(char c) { return std::string(60, c); }
+
+class SearchPrefilterTest : public ui::testing::HeadlessScreen {
+ protected:
+  void SetUp() override {
+    HeadlessScreen::SetUp();
+    ui::StartScreenKit();
+    ui::StartKeyReader();
+    ui::CreateDialogs();
+    shell::ResetAppState();
+    ResetStorageEngine();
+    ResetCardState();
+    ResetSearchState();
+    ASSERT_EQ(OpenCardSetFiles("P"), CardSetOpenResult::Created);
+
+    // Alpha: five chunks of four 60-character lines; the word in chunk 3.
+    std::vector<std::string> alpha;
+    for (int i = 0; i < 18; ++i) alpha.push_back(Line60(static_cast<char>('a' + i)));
+    alpha[9] = Line60('x') + " nadel";
+    Write("Alpha", alpha);
+    // Beta: "na" ends chunk 1 (line 4), "del" begins chunk 2 (line 5).
+    Write("Beta", {Line60('b'), Line60('b'), Line60('b'), Line60('b').substr(0, 58) + "na", "del" + Line60('b')});
+    // Umlauts are not folded: müll finds Müller and MüLLER, not MÜLLER.
+    Write("Gamma", {"Herr Müller", "zwei"});
+    Write("Gamma2", {"HERR MÜLLER"});
+    Write("Gamma3", {"herr MüLLER"});
+    // A word with trailing blanks matches the blanks a line is padded with.
+    Write("Delta nadel", {"am ende", "mitte nadel mitte"});
+    // A card whose text is gone from the index: its record is free.
+    Write("Zeta", {"nadel im Heuhaufen"});
+    DeleteCard(g_cards.Store, "Zeta", true);
+    Write("Omega", {"nichts", "NADEL"});
+    MarkTitle("Gamma");
+    MarkTitle("Omega");
+    CountCards();
+    CountMarks();
+
+    std::string found;
+    shell::CurrentCard.Clear();
+    ReadNextCard(g_cards.Store, shell::CurrentCard, found);
+    forms::OpenCardWindow(shell::CurrentCard);
+    g_search.HitSeen = [this](const std::string& title, int line) { hits.emplace_back(title, line); };
+  }
+  void TearDown() override {
+    CloseCardSetFiles();
+    ResetCardState();
+    ResetSearchState();
+    ResetStorageEngine();
+    HeadlessScreen::TearDown();
+  }
+  void Write(const std::string& title, const std::vector<std::string>& lines) {
+    Card c;
+    c.Clear();
+    c.Title = cp437::FromUtf8(title);
+    for (std::size_t i = 0; i < lines.size(); ++i) c.Lines[i + 1] = cp437::FromUtf8(lines[i]);
+    WriteCard(g_cards.Store, c, c.Title, true);
+    ASSERT_TRUE(StoreOk) << title;
+  }
+  // Marking by the word, with or without the pass; the hits and the
+  // progress count of the walk.
+  std::pair<Hits, int> Run(bool wholeCard, const std::string& word, bool prefilter) {
+    hits.clear();
+    g_search.UsePrefilter = prefilter;
+    (wholeCard ? g_search.CardSearchWord : g_search.ContentSearchWord) = cp437::FromUtf8(word);
+    PushKeys({ui::kKeyEnter});
+    if (wholeCard)
+      ScanWholeCard(true);
+    else
+      ScanContent(true);
+    return {hits, shell::g_app.ProgressDone};
+  }
+
+  Hits hits;
+  platform::ScratchDirectory scratch_;
+};
+
+TEST_F(SearchPrefilterTest, SameHitsInTheSameOrderAsReadingEveryCard) {
+  for (bool wholeCard : {false, true}) {
+    for (const char* word : {"nadel", "na", "müll", "ende  ", "e", "lpha", "  ", "nadel mitte", "del"}) {
+      SCOPED_TRACE(std::string(word) + (wholeCard ? " whole card" : " content"));
+      const auto plain = Run(wholeCard, word, false);
+      const auto filtered = Run(wholeCard, word, true);
+      EXPECT_EQ(filtered.first, plain.first);
+      EXPECT_EQ(filtered.second, plain.second);
+      EXPECT_EQ(plain.second, CardCount + 1) << "a walk to the end counts every card and the end";
+    }
+  }
+  // What the walks find: lines on their own (no word across two lines, so
+  // none across two chunks), umlauts as they are, padding blanks matched.
+  const auto lines = [&](const char* word) { return Run(false, word, true).first; };
+  EXPECT_EQ(lines("nadel"), (Hits{{"Alpha", 10}, {"Delta nadel", 2}, {"Omega", 2}}));
+  EXPECT_EQ(lines("müll"), (Hits{{"Gamma", 1}, {cp437::FromUtf8("Gamma3"), 1}}));
+  EXPECT_EQ(lines("ende  "), (Hits{{"Delta nadel", 1}}));
+  EXPECT_EQ(Run(true, "nadel", true).first, (Hits{{"Alpha", 10}, {"Delta nadel", 0}, {"Omega", 2}}));
+}
+
+TEST_F(SearchPrefilterTest, ACardWithoutItsFirstChunkDoesNotEndTheWalk) {
+  // Damage: the first chunk of Beta is gone from the chunk index.  The
+  // walks examine Beta by its title alone and go on to the cards after it.
+  std::string key = "Beta  1";
+  std::int32_t ref = 0;
+  IndexRemove(g_cards.Store.ChunkIndex, ref, key);
+  ASSERT_TRUE(StoreOk);
+  for (bool wholeCard : {false, true}) {
+    const auto plain = Run(wholeCard, "nadel", false);
+    EXPECT_EQ(Run(wholeCard, "nadel", true), plain);
+    EXPECT_EQ(plain.first.back().first, "Omega");
+  }
+  // Its title is still matched.
+  EXPECT_EQ(Run(true, "eta", false).first, (Hits{{"Beta", 0}}));
+  EXPECT_EQ(Run(true, "eta", true).first, (Hits{{"Beta", 0}}));
+}
+
+TEST_F(SearchPrefilterTest, OnlyTheCardsThePassPointsAtAreRead) {
+  auto reads = [&](bool prefilter) {
+    platform::FileFaults::Clear();
+    Run(false, "müll", prefilter);
+    return platform::FileFaults::Done(platform::FileOp::Read);
+  };
+  const int plain = reads(false);
+  const int filtered = reads(true);
+  // Both end by reading the card to return to, Alpha (five chunks).  The
+  // plain walk reads the twelve chunks of all cards before, the other one
+  // block of the data file and the two one-chunk cards that hold the word.
+  EXPECT_EQ(plain, 12 + 5);
+  EXPECT_EQ(filtered, 1 + 2 + 5);
+}
+
+}  // namespace
+}  // namespace browse
