@@ -158,7 +158,7 @@ TEST(CardDeletion, EscOnATypedFirstTitleAsksAgain) {
 
 TEST(FirstCard, ANewCardFileAsksForItsFirstCardAtOnce) {
   Keys keys = Start();
-  keys.K({kKeyEnter}).T("Erste Karte").K({kKeyEnter}).T("Text").K({kKeyEsc});
+  keys.K({'j', kKeyEnter}).T("Erste Karte").K({kKeyEnter}).T("Text").K({kKeyEsc});
   Scenario s;
   RunResult r = s.Run({"NEU"}, keys.Script());
   EXPECT_EQ(Title(r), Padded("Erste Karte"));
@@ -166,7 +166,7 @@ TEST(FirstCard, ANewCardFileAsksForItsFirstCardAtOnce) {
   EXPECT_EQ(Counts(r), " 1/0  ");
 
   Scenario u;
-  r = u.Run({"NEU"}, Start().Script());
+  r = u.Run({"NEU"}, Start().K({'j'}).Script());
   EXPECT_TRUE(Shows(r, "In der Kartei \"NEU\" ist keine Karte"));
 
   Scenario t;
