@@ -62,6 +62,9 @@ void ScriptedInput::PushRaw(std::string_view bytes) {
       case DecodedInput::Kind::WheelStep:
         PushWheel(in.wheel);
         break;
+      case DecodedInput::Kind::Unstorable:
+        PushAction(ErrorToneSequence);  // when the program reads this far
+        break;
     }
   }
 }

@@ -141,16 +141,7 @@ char AltLetter(int code) {
 
 void FlushKeys() { platform::TheInput().FlushKeys(); }
 
-void ErrorTone() {
-  if (!platform::SpeakerHasTones()) {
-    platform::Bell();
-    return;
-  }
-  platform::Tone(600, 10);
-  platform::Tone(1400, 6);
-  platform::Tone(1200, 6);
-  platform::SpeakerOff();
-}
+void ErrorTone() { platform::ErrorToneSequence(); }
 
 void MouseShow() { g_keyReader.MouseVisible = true; }
 void MouseHide() { g_keyReader.MouseVisible = false; }

@@ -176,6 +176,16 @@ TEST(FirstCard, ANewCardFileAsksForItsFirstCardAtOnce) {
   EXPECT_EQ(DumpSet(t.Dir(), "NEU"), " Erste Karte\n  Text\n");
 }
 
+TEST(Typing, TypographicCharactersArrivePlainAndTheEuroSignIsRefused) {
+  Keys keys = Start();
+  keys.K({'j', kKeyEnter}).T("„Zitat“ – ‚so‘ €").K({kKeyEnter}).T("a—b “c”").K({kKeyEsc});
+  Scenario s;
+  RunResult r = s.Run({"NEU"}, keys.Script());
+  EXPECT_EQ(Title(r), Padded("\"Zitat\" - 'so' "));
+  EXPECT_EQ(r.Cells(6, 7, 7), "a-b \"c\"");
+  EXPECT_EQ(r.errorTones, 1);  // the euro sign, nothing else
+}
+
 TEST(CardDeletion, TheLastCardInTitleOrderShowsTheFirstAfterwards) {
   Outcome o = Play(kThree, Start().K({kAltS, 'T', kKeyEsc, kKeyDel, 'j'}));
   EXPECT_EQ(Title(o.screen), Padded("Apfel"));

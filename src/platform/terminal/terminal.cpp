@@ -435,6 +435,9 @@ class TerminalInput final : public InputSource {
         case DecodedInput::Kind::WheelStep:
           if (wheel_.size() < 16) wheel_.push_back(in.wheel);
           break;
+        case DecodedInput::Kind::Unstorable:
+          ErrorToneSequence();  // a character no card can hold
+          break;
       }
     }
   }
