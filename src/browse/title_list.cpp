@@ -373,10 +373,17 @@ bool HandleKey(int key, Markers& m) {
       s.QuickPrefix.clear();
       ShowListFooter();
       return true;
+    case ui::kMouseClick:  // chooses the title clicked; elsewhere nothing
+      for (int bar = 1; bar <= kListRows; ++bar)
+        if (!Row(bar).empty() &&
+            ui::ClickedAt(ScreenCol(2), ScreenCol(3) + RowTextWidth(), ScreenRow(kFirstListRow + bar - 1))) {
+          s.ListBar = bar;
+          return false;
+        }
+      return true;
     case ui::kKeyEnter:
     case ui::kKeyEsc:
     case '~':
-    case ui::kMouseClick:
     case ui::kMouseCancel:
       return false;
     default:
