@@ -38,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (zkxLength > size) zkxLength = size;
   if (crpLength > size - zkxLength) crpLength = size - zkxLength;
   std::size_t crpSize = crpLength;
+  fuzz::ClearScratch();
   if (mode & 1) {
     fuzz::WriteFile("B.ZKX", data, zkxLength);
     fuzz::WriteFile("B.CRP", data + zkxLength, crpLength);

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -42,10 +43,21 @@ inline std::set<int> OpenDescriptors() {
   return fds;
 }
 
-// Once per process: scratch directory, engine, throwing halt, silent windows.
+inline std::string& ScratchPath() {
+  static std::string path;
+  return path;
+}
+
+// Once per process: scratch directory (removed when the fuzzer exits, kept
+// after a crash), engine, throwing halt, silent windows.
 inline void Start() {
   char pattern[] = "/tmp/zm_fuzz_XXXXXX";
   if (::mkdtemp(pattern) == nullptr || ::chdir(pattern) != 0) std::abort();
+  ScratchPath() = pattern;
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(ScratchPath(), ec);
+  });
   StartStorageEngine();
   SetStoreFatalWindow([](std::uint16_t) {});
   SetStoreErrorTone([] {});
@@ -65,6 +77,12 @@ void Run(F&& f) {
   ResetStorageEngine();
   for (int fd : OpenDescriptors())
     if (!BaselineDescriptors().count(fd)) ::close(fd);
+}
+
+// Empties the scratch directory: every input starts from the files it brings.
+inline void ClearScratch() {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(".", ec)) std::filesystem::remove_all(e.path(), ec);
 }
 
 inline void WriteFile(const char* name, const std::uint8_t* data, std::size_t size) {

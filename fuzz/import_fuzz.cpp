@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::ClearScratch();
   fuzz::WriteFile("B.$$$", data, size);
   static Card card;
   static std::string found;

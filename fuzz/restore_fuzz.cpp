@@ -1,5 +1,6 @@
-// kartrest's record test and rebuild on a damaged B.DAT; the rebuilt card
-// file is then read card by card.
+// kartrest's record test and rebuild on a damaged B.DAT.  A rebuild that
+// reports success must leave a set that passes the set check; its cards are
+// then read one by one.
 #include <cstdint>
 #include <string>
 
@@ -8,7 +9,7 @@
 #include "cards/card_store.h"
 #include "cards/chunk_record.h"
 #include "fuzz_support.h"
-#include "platform/file_io.h"
+#include "restore/set_check.h"
 #include "restore/set_rebuild.h"
 #include "tools/restore/card_restore.h"
 
@@ -18,22 +19,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  for (std::size_t at = 0; at + ChunkRecordLength <= size; at += ChunkRecordLength) restore::LooksLikeChunkRecord(data + at);
-  for (const char* ext : {".DAT", ".BAK", ".ZKX", ".CRP", ".TAG"}) platform::DeleteFile(std::string("B") + ext);
+  for (std::size_t at = 0; at + ChunkRecordLength <= size; at += ChunkRecordLength)
+    restore::LooksLikeChunkRecord(data + at);
+  fuzz::ClearScratch();
   fuzz::WriteFile("B.DAT", data, size);
-  bool restored = false;
-  fuzz::Run([&] {
-    RestoreCardFile("B");
-    restored = true;
-  });
-  if (!restored) return 0;
+  int status = -1;
+  fuzz::Run([&] { status = RestoreCardFile("B"); });
+  if (status != 0) return 0;
+  if (!restore::CheckCardSet("B").sound) __builtin_trap();
   static Card card;
   static std::string found;
   fuzz::Run([&] {
     ResetCardState();
     CardStore& store = g_cards.Store;
     OpenCardStore(store, "B.DAT", "B.ZKX");
-    if (!StoreOk) return;
+    if (!StoreOk) __builtin_trap();  // the rebuilt set must open
     const long limit = static_cast<long>(size / ChunkRecordLength + 1);
     long n = 0;
     card.Clear();

@@ -11,6 +11,7 @@
 #include "cards/marks.h"
 #include "cards/set_marker.h"
 #include "forms/card_window.h"
+#include "forms/form_template.h"
 #include "frame/app_state.h"
 #include "frame/disk_space.h"
 #include "frame/footer.h"
@@ -110,19 +111,20 @@ bool LockForCommand(std::string_view base, platform::FileLock& lock) {
 
 bool SetOpened(SetOpenResult r) { return r == SetOpenResult::Opened || r == SetOpenResult::Created; }
 
-// Opens the set WorkFileName.  When that is refused (another program has it,
-// it is incomplete or damaged), the set `previous` is opened again; when
-// there is none to go back to, the program ends.
-void OpenWorkSet(const std::string* previous) {
+// Opens the set WorkFileName; true when it opened.  When that is refused
+// (another program has it, it is incomplete or damaged), the set `previous`
+// is opened again; when there is none to go back to, the program ends.
+bool OpenWorkSet(const std::string* previous) {
   // No counts of the closed set while the new one asks for its first card.
   CardCount = 0;
   MarkedCount = 0;
-  if (SetOpened(OpenCardFileSet())) return;
+  if (SetOpened(OpenCardFileSet())) return true;
   if (previous != nullptr) {
     shell::WorkFileName = *previous;
-    if (SetOpened(OpenCardFileSet())) return;
+    if (SetOpened(OpenCardFileSet())) return false;
   }
   shell::ExitRequested = true;
+  return false;
 }
 
 // The current card again as it was, read afresh by its exact title.
@@ -218,7 +220,8 @@ void NewCardFile() {
   CloseCardFileSet();
   shell::WorkFileName = name;
   shell::ClosePullDown();
-  OpenWorkSet(&previous);
+  // The template of the set before goes only once the new set is there.
+  if (OpenWorkSet(&previous)) forms::ClearTemplate();
 }
 
 void ShowDirectory() {

@@ -10,6 +10,7 @@
 #include "cards/card_store.h"
 #include "cards/marks.h"
 #include "editor/show_text.h"
+#include "forms/form_template.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "frame/app_state.h"
@@ -274,10 +275,20 @@ bool WalkNamedCards(bool markMode, EscWatch& esc) {
   return true;
 }
 
+// While a form template is in use only its fields are searched.
+void FeedTemplateArea(SearchArea& area) {
+  if (!forms::FormInUse) return;
+  area.SetFieldsOnly();
+  for (const forms::FormField& f : forms::g_formTemplate.FormFields) {
+    if (f.col == 0) break;
+    area.AddField(f.col, f.row, f.length);
+  }
+}
+
 // Walks the card file; true when it ran to the end, false when stopped.
 bool Walk(Scan scan, bool markMode) {
   g_search.area.SetWhole();
-  if (g_search.TemplateArea) g_search.TemplateArea(g_search.area);
+  FeedTemplateArea(g_search.area);
   PrepareSearchWord(WordOf(scan), g_search.upperWord);
   if (g_search.upperWord.empty()) return true;  // matches nothing
 

@@ -21,10 +21,6 @@ struct SearchState {
   std::string TitleSearchWord;
   std::string ContentSearchWord;
   std::string CardSearchWord;
-  // While a form template is in use, fills the area with its field
-  // positions (SetFieldsOnly, AddField).  Unset or leaving it alone: every
-  // line and column is searched.
-  std::function<void(SearchArea&)> TemplateArea;
   // Called for every hit a walk meets, in the order met: the card's title
   // and the content line (0: the title).  Unset: nothing is called.
   std::function<void(const std::string& title, int line)> HitSeen;
@@ -44,7 +40,7 @@ struct SearchState {
 };
 extern SearchState g_search;
 
-// Fresh state: empty words, no template hook.
+// Fresh state: empty words.
 void ResetSearchState();
 
 // Suchen/"eXakter Kartentitel".

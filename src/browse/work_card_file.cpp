@@ -8,6 +8,7 @@
 #include "cards/marks.h"
 #include "cards/set_marker.h"
 #include "forms/card_window.h"
+#include "forms/form_template.h"
 #include "platform/cp437.h"
 #include "platform/file_error_text.h"
 #include "platform/file_io.h"
@@ -125,6 +126,7 @@ SetOpenResult OpenCardFileSet() {
     return opened == CardSetOpenResult::Partial ? SetOpenResult::Partial : SetOpenResult::Failed;
   }
   if (opened == CardSetOpenResult::Created) LockCardFileSet(base);
+  if (!forms::TemplateName.empty()) forms::LoadTemplate(forms::TemplateName);
   OpenSetMarker(base);
   StoreCardLeftInFlight();
 

@@ -6,11 +6,6 @@
 #include "platform/file_io.h"
 #include "platform/runtime_error.h"
 
-namespace {
-constexpr int kReadError = 100;
-constexpr int kWriteError = 101;
-}  // namespace
-
 void PackCardFileInfo(const CardFileInfo& info, unsigned char* out) {
   std::memset(out, 0, CardFileInfoSize);
   std::size_t n = info.FormName.size() < MaxFormNameLength ? info.FormName.size() : MaxFormNameLength;
@@ -33,7 +28,7 @@ void ReadCardFileInfo(std::string_view name, CardFileInfo& info) {
   unsigned char record[CardFileInfoSize];
   bool ok = platform::ReadAt(f, 0, record, sizeof record);
   int rc = platform::CloseFile(f);
-  if (!ok) platform::RunTimeError(kReadError);
+  if (!ok) platform::RunTimeError(platform::kDiskReadError);
   if (rc != 0) platform::RunTimeError(rc);
   info = UnpackCardFileInfo(record);
 }
@@ -41,21 +36,9 @@ void ReadCardFileInfo(std::string_view name, CardFileInfo& info) {
 void WriteCardFileInfo(std::string_view name, const CardFileInfo& info) {
   // Written beside it and put in its place at once, so a crash while
   // writing never leaves a short .INF that would stop every later start.
-  // The temporary file is created anew: a file left by a stopped run is
-  // removed first, and anything else of its name (a symbolic link) makes
-  // the creation fail rather than be written through.
-  std::string temp(name);
-  temp.back() = '$';
-  if (platform::KindOfFile(temp) == platform::FileKind::Regular && !platform::IsSymbolicLink(temp))
-    platform::DeleteFile(temp);
-  platform::FileHandle f;
-  if (int rc = platform::CreateNewFile(temp, f); rc != 0) platform::RunTimeError(rc);
   unsigned char record[CardFileInfoSize];
   PackCardFileInfo(info, record);
-  bool ok = platform::WriteAt(f, 0, record, sizeof record) && platform::CommitFile(f) == 0;
-  int rc = platform::CloseFile(f);
-  if (ok && rc == 0) rc = platform::ReplaceFile(temp, name);
-  if (!ok || rc != 0) platform::DeleteFile(temp);
-  if (!ok) platform::RunTimeError(kWriteError);
+  const int rc = platform::WriteFileReplacing(name, record, sizeof record);
+  if (rc == platform::kWriteIncomplete) platform::RunTimeError(platform::kDiskWriteError);
   if (rc != 0) platform::RunTimeError(rc);
 }

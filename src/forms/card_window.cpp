@@ -4,6 +4,7 @@
 
 #include "editor/show_text.h"
 #include "editor/text_editor.h"
+#include "forms/form_template.h"
 #include "platform/cp437.h"
 #include "ui/dialogs.h"
 #include "ui/entry_fields.h"
@@ -24,12 +25,17 @@ constexpr int kTitleCol = 6, kTitleRow = 5;
 constexpr int kSeparatorCol = 5, kSeparatorRow = 6;
 constexpr int kFieldFore = 0, kFieldBack = 7;
 
-void DrawSeparator() {
-  std::string line;
-  line.reserve(70 * 3);
-  for (int i = 0; i < 70; ++i) line.append("─"_cp);
-  ui::WriteAt(kSeparatorCol, kSeparatorRow, g_cardWindow.fore, g_cardWindow.back, line);
+constexpr int kContentCol = 6, kContentRow = 7;
+constexpr int kFormTitleCol = 32;
+
+// count x "─" on the separator row from column col.
+void DrawSeparatorPiece(int col, int count) {
+  static const std::string line(70, "─"_cp[0]);
+  ui::WriteAt(col, kSeparatorRow, g_cardWindow.fore, g_cardWindow.back,
+              std::string_view(line).substr(0, static_cast<std::size_t>(count)));
 }
+
+void DrawSeparator() { DrawSeparatorPiece(kSeparatorCol, 70); }
 
 void DrawTitle(const Card& card) {
   ui::ClearRect(kTitleCol, kTitleRow, kTitleCol + MaxTitleLength - 1, kTitleRow, kFieldFore, kFieldBack);
@@ -48,6 +54,72 @@ void PadContentLines(Card& card) {
     std::string& line = card.Lines[static_cast<std::size_t>(i)];
     if (line.size() < static_cast<std::size_t>(MaxLineLength)) line.resize(MaxLineLength, ' ');
   }
+}
+
+// The field's value: n characters of content line r from column c, blanks
+// where the line is shorter.
+void TakeFieldValue(const Card& card, const FormField& f, std::string& value) {
+  const std::string& line = card.Lines[f.row];
+  value.assign(f.length, ' ');
+  if (line.size() >= f.col) line.copy(value.data(), f.length, f.col - 1u);
+}
+
+void DrawFieldValue(const Card& card, const FormField& f) {
+  static std::string value;
+  TakeFieldValue(card, f, value);
+  ui::WriteAt(f.col + kContentCol - 1, f.row + kContentRow - 1, kFieldFore, kFieldBack, value);
+}
+
+// The content through the template: the mask in the card window colours
+// and the field values on light grey, or, for a template without fields,
+// the card's own lines 1-15 on light grey.
+void DrawFormContent(const Card& card) {
+  const bool withFields = TemplateHasFields();
+  const ui::TextWindow& tw = ui::CurrentTextWindow();
+  const int left = kContentCol - tw.x1 + 1, top = kContentRow - tw.y1 + 1;
+  ui::MemoSetWindow(left, top, left + kTemplateColumns - 1, top + kTemplateRows - 1,
+                    withFields ? g_cardWindow.fore : kFieldFore, withFields ? g_cardWindow.back : kFieldBack);
+  if (withFields) {
+    ui::MemoLoad(reinterpret_cast<const std::uint8_t*>(g_formTemplate.FormMask.data()), kTemplateColumns,
+                 static_cast<int>(sizeof g_formTemplate.FormMask));
+  } else {
+    for (int r = 1; r <= kTemplateRows; ++r) ui::SetMemoLine(r, card.Lines[static_cast<std::size_t>(r)]);
+  }
+  ui::MemoRedraw();
+  for (const FormField& f : g_formTemplate.FormFields) {
+    if (f.col == 0) break;
+    DrawFieldValue(card, f);
+  }
+}
+
+// The content part through the template: one field after the other.
+void EditFormFields(Card& card) {
+  static const std::string kTitle(" Formulareditor ");
+  static std::string value, picture;
+  ui::WriteAt(kFormTitleCol, kSeparatorRow, g_cardWindow.fore, g_cardWindow.back, kTitle);
+  DrawFormContent(card);
+  const int count = TemplateFieldCount();
+  int f = 0;
+  while (f < count) {
+    const FormField& field = g_formTemplate.FormFields[static_cast<std::size_t>(f)];
+    TakeFieldValue(card, field, value);
+    picture.assign(field.length, 'X');
+    ui::MoveCursor(field.col + kContentCol - 1, field.row + kContentRow - 1);
+    ui::PictureInput(picture, value);
+    value.resize(field.length, ' ');
+    card.Lines[field.row].replace(field.col - 1u, field.length, value);
+    DrawFieldValue(card, field);
+    if (ui::FieldExitCode == ui::kExitEsc) {
+      ui::FieldExitCode = ui::kExitDone;
+      break;
+    }
+    if (ui::FieldExitCode == ui::kExitUp) {
+      if (f > 0) --f;
+    } else {
+      ++f;
+    }
+  }
+  DrawSeparatorPiece(kFormTitleCol, static_cast<int>(kTitle.size()));
 }
 
 void EditTitle(Card& card) {
@@ -99,6 +171,8 @@ void CloseCardWindow() {
 }
 
 void ShowCardParts(const Card& card, std::initializer_list<int> parts) {
+  // Drawn in explicit colours: the field colours (one level of restore)
+  // are left alone, so a caller's own pair survives a redraw.
   for (int part : parts) {
     switch (part) {
       case kPartTitle:
@@ -108,7 +182,10 @@ void ShowCardParts(const Card& card, std::initializer_list<int> parts) {
         DrawMark(card);
         break;
       case kPartContent:
-        editor::ShowText(card.Lines, 1);
+        if (FormInUse)
+          DrawFormContent(card);
+        else
+          editor::ShowText(card.Lines, 1);
         break;
       default:
         break;
@@ -131,6 +208,10 @@ void EditCardParts(Card& card, std::initializer_list<int> parts) {
         EditMark(card);
         break;
       case kPartContent:
+        if (FormInUse) {
+          EditFormFields(card);
+          break;
+        }
         editor::SetEditorFrameColours(g_cardWindow.fore, g_cardWindow.back);
         editor::EditText(card.Lines);
         // Leaving the editor (Esc included) never ends the list.

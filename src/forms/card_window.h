@@ -37,11 +37,17 @@ void BlankCard(Card& card);
 void OpenCardWindow(const Card& card);
 void CloseCardWindow();
 
-// Draws the listed parts, in the order given.
+// Draws the listed parts, in the order given.  While FormInUse the content
+// is the template's mask in the card window colours with the field values
+// (black on light grey) at their places; a template without fields shows
+// the card's lines 1-15 on light grey instead.
 void ShowCardParts(const Card& card, std::initializer_list<int> parts);
 
 // Lets the user edit the listed parts in turn: the title (68 free
-// characters), the mark (one character), the content (the text editor).
+// characters), the mark (one character), the content (the text editor, or
+// while FormInUse the template's fields one after the other under
+// " Formulareditor ": Up goes to the previous field, Enter and Down to the
+// next, Down on the last ends the content, Esc ends it at once).
 // After a part, Esc (FieldExitCode 1) ends the list and Up (2) goes back to
 // the previous part; FieldExitCode is 1 at the end when Esc left a title or
 // mark field.  Content lines 1-15 come back padded to 68; the caller stores

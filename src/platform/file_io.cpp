@@ -227,6 +227,23 @@ int ReplaceFile(std::string_view from, std::string_view to) {
   return ::rename(src.c_str(), dst.c_str()) == 0 ? 0 : DosErrorCode(errno);
 }
 
+int WriteFileReplacing(std::string_view name, const void* bytes, std::size_t n) {
+  std::string temp(name);
+  if (temp.empty()) return 2;
+  temp.back() = '$';
+  // The file beside it is created anew: one left by a stopped run is
+  // removed first, and anything else of its name (a symbolic link) makes
+  // the creation fail rather than be written through.
+  if (KindOfFile(temp) == FileKind::Regular && !IsSymbolicLink(temp)) DeleteFile(temp);
+  FileHandle f;
+  if (int rc = CreateNewFile(temp, f); rc != 0) return rc;
+  const bool written = WriteAt(f, 0, bytes, n) && CommitFile(f) == 0;
+  int rc = CloseFile(f);
+  if (written && rc == 0) rc = ReplaceFile(temp, name);
+  if (!written || rc != 0) DeleteFile(temp);
+  return written ? rc : kWriteIncomplete;
+}
+
 int LinkFile(std::string_view from, std::string_view to) {
   if (int e = Injected(FileOp::Write)) return e < 0 ? 39 : e;
   std::string src = OsPath(from);

@@ -52,6 +52,15 @@ int RenameFile(std::string_view from, std::string_view to);
 // sees either the old or the new file, never a part of one).
 int ReplaceFile(std::string_view from, std::string_view to);
 int DeleteFile(std::string_view name);
+// Makes the bytes the whole content of the named file: they are written into
+// a file beside it (the name with its last character replaced by "$", made
+// anew with CreateNewFile after a regular file left there is removed),
+// committed, and that file is put in its place, so the named file is always
+// either as it was or complete.  0 on success; otherwise the file beside it
+// is gone and the result is the DOS-style code of the step that failed, or
+// kWriteIncomplete when the bytes did not all reach the disk.
+inline constexpr int kWriteIncomplete = -1;
+int WriteFileReplacing(std::string_view name, const void* bytes, std::size_t n);
 // Gives the existing file from a second name to (which must not exist); the
 // file stays under both.  DOS-style code; fails where the file system has no
 // links.

@@ -7,6 +7,10 @@
 
 namespace platform {
 
+// The codes of a file that could not be read or written in full.
+inline constexpr int kDiskReadError = 100;
+inline constexpr int kDiskWriteError = 101;
+
 // Shows the message of the code and halts with exit code 0.  Code 0 is a
 // normal end: nothing is shown.
 [[noreturn]] void RunTimeError(int code);

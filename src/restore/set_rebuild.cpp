@@ -221,6 +221,10 @@ class Rebuild {
       }
       wanted.assign(title);
       AppendChunkNumber(wanted, n - 1);
+      if (k > 0 && KeyAt(sorted_[k - 1]) == wanted) {  // mostly the key just before
+        belongs_[k] = belongs_[k - 1];
+        continue;
+      }
       auto it = std::lower_bound(sorted_.begin(), sorted_.begin() + static_cast<std::ptrdiff_t>(k), wanted,
                                  [this](std::int32_t a, const std::string& key) { return KeyAt(a) < key; });
       if (it != sorted_.begin() + static_cast<std::ptrdiff_t>(k) && KeyAt(*it) == wanted)

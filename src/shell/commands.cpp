@@ -16,6 +16,8 @@
 #include "frame/app_state.h"
 #include "frame/menu_engine.h"
 #include "forms/card_window.h"
+#include "forms/form_template.h"
+#include "forms/template_commands.h"
 #include "shell/info_window.h"
 #include "shell/menu_tree.h"
 #include "shell/settings.h"
@@ -201,6 +203,48 @@ void RunPrintCommand(int item) {
   if (item == 4 || item == 5) HaveMarks();
 }
 
+// After the template was edited, chosen or created: in use exactly when it
+// has a field.
+void UseTemplateIfItHasFields() {
+  forms::FormInUse = forms::TemplateHasFields();
+  ClosePullDown();
+  browse::RedrawCard();
+}
+
+void RunFormCommand(int item) {
+  const CardFileInfo before = g_cards.Info;
+  switch (item) {
+    case 1:
+      forms::ToggleFormUse();
+      break;
+    case 2:
+      forms::EditTemplate();
+      UseTemplateIfItHasFields();
+      break;
+    case 3:
+      if (forms::ChooseTemplate()) UseTemplateIfItHasFields();
+      break;
+    case 4:
+      forms::NewTemplate();
+      UseTemplateIfItHasFields();
+      break;
+    case 5:
+      forms::SaveTemplate(forms::TemplateName);
+      break;
+    case 6:
+      forms::SaveTemplateAs();
+      break;
+    case 7:
+      forms::DeleteTemplateFile();
+      break;
+    default:
+      break;
+  }
+  // The set's .INF follows at once, so a crash keeps the template choice.
+  if (g_cards.SetOpen && (g_cards.Info.FormName != before.FormName || g_cards.Info.FormInUse != before.FormInUse))
+    WriteCardFileInfo(CardSetFileName(g_cards.BaseName, ".INF"), g_cards.Info);
+}
+
 }  // namespace
 
 void RunSetupCommand(int item) {
@@ -281,6 +325,9 @@ void RunCommand(int menu, int item) {
       break;
     case kMenuPrint:
       RunPrintCommand(item);
+      break;
+    case kMenuForm:
+      RunFormCommand(item);
       break;
     case kMenuConfig:
       RunSetupCommand(item);

@@ -13,6 +13,7 @@
 #include "cards/card_state.h"
 #include "cards/set_marker.h"
 #include "forms/card_window.h"
+#include "forms/form_template.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/file_io.h"
@@ -197,6 +198,7 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   browse::ConfigureTitleLists(2, 77, "  Liste der Karteikarten", "  Liste der markierten Karteikarten");
   LoadMenuDefinition(MenuDefinition());
   ui::SetBrightBackground(true);
+  forms::ClearTemplate();
   g_store.StoreErrorHook = browse::StorageErrorStop;
   browse::g_workFile.afterStop = [give = hooks.giveScreenBack](std::string_view text) {
     if (give) give();

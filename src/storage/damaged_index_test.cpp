@@ -1,5 +1,6 @@
 // Index files damaged on disk stop with ErrDamagedIndex; they never make the
 // engine read or write outside its buffers or loop for ever.
+#include <fstream>
 #include <functional>
 #include <random>
 
@@ -227,6 +228,36 @@ TEST_F(StoreTest, WalkThroughJoinedLinksStops) {
     EXPECT_LE(returned, PageItems) << "direction " << direction;
     platform::CloseFile(ix.File);
     ResetStorageEngine();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// With duplicates allowed, entries equal in key and DataRef never stand in a
+// sound index: a walk that meets one again has come round a loop.
+TEST_F(StoreTest, ADuplicatesWalkThatComesRoundStops) {
+  constexpr int kLength = 68;
+  const int pageLength = 20 * (kLength + 9) + 5;
+  std::vector<unsigned char> image(static_cast<std::size_t>(2 * pageLength), 0);
+  StoreI32(image.data(), -1);                                   // FirstFree
+  StoreI32(image.data() + 8, 1);                                // RootPage
+  StoreU16(image.data() + 12, static_cast<std::uint16_t>(pageLength));
+  unsigned char* page = image.data() + pageLength;
+  page[0] = 20;  // twenty items of the empty key with DataRef 0
+  StoreI32(page + 5 + 17 * (kLength + 9) + 4, 1);  // item 18 leads back to the root
+  std::ofstream("D.IDX", std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
+                                                 static_cast<std::streamsize>(image.size()));
+  for (bool forward : {true, false}) {
+    EXPECT_EQ(FatalCode([forward] {
+                KeyIndex ix;
+                OpenKeyIndex(ix, "D.IDX", kLength, true);
+                std::string k;
+                std::int32_t r = 0;
+                for (int i = 0; i < 100; ++i) forward ? IndexNext(ix, r, k) : IndexPrev(ix, r, k);
+              }),
+              ErrDamagedIndex);
   }
 }
 

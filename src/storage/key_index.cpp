@@ -50,7 +50,9 @@ bool CopyCursorItem(const unsigned char* page, int itemIndex, unsigned char* cop
 // passed runs through pages twice (links that join up) and would not end.
 void CheckStepOrder(const KeyIndex& ix, const unsigned char* item, const unsigned char* before, int direction) {
   const int c = CompareItems(item, before, ix.AllowDuplicates) * direction;
-  if (c < 0 || (c == 0 && !ix.AllowDuplicates)) StoreFatalWith(ErrDamagedIndex);
+  // Equal means equal in key and, with duplicates, in DataRef too: two such
+  // entries never stand in a sound index.
+  if (c <= 0) StoreFatalWith(ErrDamagedIndex);
 }
 
 // Binary search of one page.  Returns whether equality was met (at K); R is

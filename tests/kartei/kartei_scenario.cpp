@@ -1,10 +1,15 @@
 #include "kartei_scenario.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,14 +33,28 @@ struct Report {
   int errorTones;
   int bells;
   std::array<platform::Cell, platform::kScreenCols * 25> cells;
+  std::size_t noteLength;
+  char note[4096];
 };
 
+// The child's RunOptions::note.
+std::function<std::string()>& ChildNote() {
+  static std::function<std::string()> note;
+  return note;
+}
+
 [[noreturn]] void SendAndExit(int fd, int exitCode, int tones, int bells) {
-  Report r{};
+  static Report r;
+  r = Report{};
   r.exitCode = exitCode;
   r.errorTones = tones;
   r.bells = bells;
   std::fflush(stdout);
+  if (ChildNote()) {
+    const std::string note = ChildNote()();
+    r.noteLength = std::min(note.size(), sizeof r.note);
+    std::memcpy(r.note, note.data(), r.noteLength);
+  }
   for (int row = 1; row <= 25; ++row)
     for (int col = 1; col <= platform::kScreenCols; ++col)
       r.cells[static_cast<std::size_t>((row - 1) * platform::kScreenCols + col - 1)] = platform::g_screen.At(col, row);
@@ -51,8 +70,9 @@ struct Report {
 }
 
 // Runs fn in a child process in dir; the child sends its report on the pipe.
+// With a time limit, a child still running then is killed and hung is set.
 template <typename Fn>
-Report InChild(const std::string& dir, Fn fn) {
+Report InChild(const std::string& dir, Fn fn, int timeoutSeconds = 0, bool* hung = nullptr) {
   int fds[2];
   EXPECT_EQ(::pipe(fds), 0);
   pid_t pid = ::fork();
@@ -63,11 +83,23 @@ Report InChild(const std::string& dir, Fn fn) {
     ::_exit(91);
   }
   ::close(fds[1]);
-  Report r{};
+  static Report r;
+  r = Report{};
   r.exitCode = -1;
   char* p = reinterpret_cast<char*>(&r);
   std::size_t got = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  bool killed = false;
   while (got < sizeof r) {
+    if (timeoutSeconds > 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd pfd{fds[0], POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&pfd, 1, static_cast<int>(left.count())) == 0) {
+        ::kill(pid, SIGKILL);
+        killed = true;
+        break;
+      }
+    }
     ssize_t n = ::read(fds[0], p + got, sizeof r - got);
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
@@ -75,7 +107,10 @@ Report InChild(const std::string& dir, Fn fn) {
   ::close(fds[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
-  EXPECT_EQ(got, sizeof r) << "the child ended without a report (status " << status << ")";
+  if (hung) *hung = killed;
+  if (!killed) {
+    EXPECT_EQ(got, sizeof r) << "the child ended without a report (status " << status << ")";
+  }
   return r;
 }
 
@@ -160,10 +195,21 @@ void Scenario::SettleFiles() const {
 RunResult Scenario::Run(std::vector<std::string> args,
                         const std::function<void(platform::ScriptedInput&)>& script,
                         const RunOptions& options) const {
+  return Run(std::move(args), [&script]() -> std::shared_ptr<platform::InputSource> {
+    auto input = std::make_shared<platform::ScriptedInput>();
+    script(*input);
+    return input;
+  }, options);
+}
+
+RunResult Scenario::Run(std::vector<std::string> args,
+                        const std::function<std::shared_ptr<platform::InputSource>()>& makeInput,
+                        const RunOptions& options) const {
   SettleFiles();
   fs::remove_all(SnapshotDir());
   fs::copy(dir_, SnapshotDir(), fs::copy_options::recursive);
   const std::string consoleFile = dir_ + ".console";
+  bool hung = false;
   Report rep = InChild(dir_, [&](int fd) {
     static int tones = 0, bells = 0;
     int console = ::open(consoleFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -172,9 +218,8 @@ RunResult Scenario::Run(std::vector<std::string> args,
       if (::setgid(static_cast<gid_t>(options.runAsUser)) != 0 || ::setuid(static_cast<uid_t>(options.runAsUser)) != 0)
         ::_exit(92);
     }
-    auto input = std::make_shared<platform::ScriptedInput>();
-    script(*input);
-    platform::SetInput(input);
+    ChildNote() = options.note;
+    platform::SetInput(makeInput());
     auto clock = std::make_shared<platform::FakeClock>();
     clock->Set(2024, 3, 5, 10, 0, 0);
     platform::SetClock(clock);
@@ -196,8 +241,10 @@ RunResult Scenario::Run(std::vector<std::string> args,
     argv.push_back(nullptr);
     int rc = app::KarteiMain(static_cast<int>(argv_store.size()), argv.data(), app::Screen::Installed);
     SendAndExit(fd, rc, tones, bells);
-  });
+  }, options.timeoutSeconds, &hung);
   RunResult r;
+  r.hung = hung;
+  r.note.assign(rep.note, rep.noteLength);
   r.exitCode = rep.exitCode;
   r.scriptRanDry = rep.exitCode == platform::kScriptExhaustedExitCode;
   // A run stopped where it waits for a key did not end: its half-written

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ namespace kartei_test {
 struct RunResult {
   int exitCode = -1;
   bool scriptRanDry = false;  // stopped while waiting for a further key
+  bool hung = false;          // still running at the time limit: killed
+  std::string note;           // what RunOptions::note gave in the child
   int errorTones = 0;         // tone sequences started at 600 Hz
   int bells = 0;
   std::array<platform::Cell, platform::kScreenCols * 25> cells{};
@@ -45,6 +48,9 @@ struct RunOptions {
   // When the tests run as root (who may read and write every file), the run
   // takes this user id; -1 keeps the tests' own.
   int runAsUser = -1;
+  int timeoutSeconds = 0;           // 0: none; a run still going then is killed
+  // Called in the child when the run ends (up to 4 KB of text come back).
+  std::function<std::string()> note;
 };
 
 class Scenario {
@@ -65,6 +71,10 @@ class Scenario {
   RunResult Run(std::vector<std::string> args, std::initializer_list<int> keys,
                 const RunOptions& options = {}) const;
   RunResult Run(std::vector<std::string> args, const std::function<void(platform::ScriptedInput&)>& script,
+                const RunOptions& options = {}) const;
+  // The keys come from the input source that the function makes in the child.
+  RunResult Run(std::vector<std::string> args,
+                const std::function<std::shared_ptr<platform::InputSource>()>& makeInput,
                 const RunOptions& options = {}) const;
 
  private:

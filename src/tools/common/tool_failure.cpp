@@ -39,7 +39,8 @@ void ToolFailure(std::string_view text, int exitCode) {
 void SetToolCleanup(std::function<void()> cleanup) { Cleanup() = std::move(cleanup); }
 
 std::string FileErrorText(std::string_view name, std::string_view action, int code) {
-  std::string text("Fehler: Die Datei "_cp);
+  std::string text;
+  text += "Fehler: Die Datei "_cp;
   text += name;
   text += " kann nicht "_cp;
   text += action;
@@ -50,12 +51,13 @@ std::string FileErrorText(std::string_view name, std::string_view action, int co
 }
 
 std::string InputFileProblem(std::string_view name) {
-  std::string text("Fehler: "_cp);
+  std::string text;
+  text += "Fehler: "_cp;
   text += name;
   switch (platform::KindOfFile(name)) {
-    case platform::FileKind::Missing: return text + std::string(" wurde nicht gefunden."_cp);
-    case platform::FileKind::Directory: return text + std::string(" ist ein Verzeichnis, keine Datei."_cp);
-    case platform::FileKind::Other: return text + std::string(" ist keine gewöhnliche Datei (FIFO, Gerät oder Socket)."_cp);
+    case platform::FileKind::Missing: return text += " wurde nicht gefunden."_cp;
+    case platform::FileKind::Directory: return text += " ist ein Verzeichnis, keine Datei."_cp;
+    case platform::FileKind::Other: return text += " ist keine gewöhnliche Datei (FIFO, Gerät oder Socket)."_cp;
     case platform::FileKind::Regular: break;
   }
   if (!platform::CanRead(name)) return FileErrorText(name, "gelesen"_cp, 5);
@@ -75,7 +77,8 @@ std::string StoreErrorText(int code) {
       default: reason = "falsche Satz- oder Seitenlänge, keine Datei dieser Art"_cp; break;
     }
   }
-  std::string text("Fehler: Datenverwaltungsfehler "_cp);
+  std::string text;
+  text += "Fehler: Datenverwaltungsfehler "_cp;
   text += std::to_string(code);
   text += " ("_cp;
   text += reason;

@@ -76,7 +76,10 @@ void CommitAndClose(CardStore& store) {
 }
 
 std::string BackupLine(const std::string& base, const std::vector<std::string>& backups) {
-  std::string line = std::string("Die bisherige Kartei "_cp) + base + std::string(" ist gesichert als "_cp);
+  std::string line;
+  line += "Die bisherige Kartei "_cp;
+  line += base;
+  line += " ist gesichert als "_cp;
   for (std::size_t i = 0; i < backups.size(); ++i) line += (i == 0 ? "" : ", ") + backups[i];
   return line + ".";
 }
