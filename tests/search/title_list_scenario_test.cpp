@@ -182,6 +182,36 @@ TEST(QuickSearch, NeedsMoreThanTwentyCards) {
   EXPECT_EQ(Title(r), "M01    ");
 }
 
+TEST(QuickSearch, IsCaseBlindForAToZAndTheUmlauts) {
+  Scenario s;
+  std::vector<CardSpec> cards = QuickCards(21);
+  cards.push_back({"MÜLLER", {"gross"}});
+  cards.push_back({"Müller", {"klein"}});
+  MakeCards(s, "QS", cards);
+  // Title order: ... M11, Müller, MÜLLER (code page 437 ü before Ü): the
+  // first title that begins with the prefix in any case is found.
+  // The title under the bar.
+  auto barTitle = [](const RunResult& r) {
+    for (int n = 1; n <= 16; ++n)
+      if (ListRow(r, n).rfind("►", 0) == 0) return r.Cells(7, 5 + n, 6);
+    return std::string("(no bar)");
+  };
+  RunResult r = s.Run({"QS"}, Keys(Start())({kKeyF10}).Text("müller"));
+  EXPECT_EQ(r.errorTones, 0);
+  EXPECT_EQ(barTitle(r), "Müller");
+  r = s.Run({"QS"}, Keys(Start())({kKeyF10}).Text("MÜL"));
+  EXPECT_EQ(barTitle(r), "Müller");
+  r = s.Run({"QS"}, Keys(Start())({kKeyF10}).Text("müller"));
+  EXPECT_NE(Footer(r).find("müller*"), std::string::npos) << Footer(r);
+  r = s.Run({"QS"}, Keys(Start())({kKeyF10, 'm', '0', '3'}));
+  EXPECT_EQ(r.errorTones, 0);
+  EXPECT_EQ(barTitle(r), "M03   ");
+  // A prefix no title begins with in any case still finds the next title.
+  r = s.Run({"QS"}, Keys(Start())({kKeyF10, 'B'}));
+  EXPECT_EQ(r.errorTones, 0);
+  EXPECT_EQ(barTitle(r), "M01   ");
+}
+
 class MarkedList : public ::testing::Test {
  protected:
   void SetUp() override { MakeCards(s, "MARK", Numbered("T", 1, 5)); }
