@@ -256,7 +256,8 @@ void PutCell(int col, int row, const Cell& cell, bool brightBackground) {
 // While it shows, what is typed is dropped (TerminalInput::Collect).
 void ShowSizeNote(int rows) {
   erase();
-  std::string note("Bitte das Fenster auf mindestens 80 x "_cp);
+  std::string note;
+  note += "Bitte das Fenster auf mindestens 80 x "_cp;
   note += std::to_string(rows);
   note += " Zeichen vergrößern."_cp;
   const std::vector<std::string> lines = WrapText(note, static_cast<std::size_t>(COLS > 0 ? COLS : 1));

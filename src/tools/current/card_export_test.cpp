@@ -145,7 +145,9 @@ TEST_F(CardExportTest, InterchangeRoundTripInBothEncodingsCutsLongCards) {
     EXPECT_EQ(result.cards, 5);
     EXPECT_EQ(result.cut, 2);  // the 16- and the 199-line card
     const std::string text = FileBytes("SRC.$$$");
-    EXPECT_EQ(text.find("Fünfzehn"_cp) != std::string::npos, encoding == TextEncoding::Cp437);
+    std::string cp437Title;  // not built from the literal in the macro: clang 14 crashes on that
+    cp437Title += "Fünfzehn"_cp;
+    EXPECT_EQ(text.find(cp437Title) != std::string::npos, encoding == TextEncoding::Cp437);
     EXPECT_EQ(text.find("Fünfzehn") != std::string::npos, encoding == TextEncoding::Utf8);
     PutBytes("DST.$$$", text);
     ASSERT_EQ(Run([&] { ImportCardFile("DST", ImportOptions{false, std::nullopt, false}); }), 0);
@@ -203,8 +205,11 @@ TEST_F(CardExportTest, Utf8InterchangeFileIsFoundAndUnknownCharactersBecomeQuest
   ASSERT_EQ(Run([] { ImportCardFile("CP", ImportOptions{false, std::nullopt, false}); }), 0);
   const SetContents utf = ReadSet("UTF"), cp = ReadSet("CP");
   ASSERT_EQ(utf.size(), 1u);
-  EXPECT_EQ(utf.begin()->first, "Grüße ? ?"_cp);
-  EXPECT_EQ(utf.begin()->second.second[0].substr(0, 16), "Ärger mit Müller"_cp);
+  std::string title, line;
+  title += "Grüße ? ?"_cp;
+  line += "Ärger mit Müller"_cp;
+  EXPECT_EQ(utf.begin()->first, title);
+  EXPECT_EQ(utf.begin()->second.second[0].substr(0, 16), line);
   EXPECT_EQ(cp, utf);
   // Forced code page 437, the UTF-8 bytes stay bytes.
   ASSERT_EQ(Run([] { ImportCardFile("UTF", ImportOptions{false, TextEncoding::Cp437, false}); }), 0);
