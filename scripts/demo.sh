@@ -1,18 +1,29 @@
 #!/usr/bin/env bash
 # Builds kartei and kartimp, prepares the demo card file in demo/ on first use
-# (imported from data/DEMO.$$$) and starts kartei on it.
+# (imported from data/DEMO.$$$) and starts kartei on it.  Prints nothing of
+# its own: the build's log only when the build fails, the import's messages
+# only when it fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 scripts/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target kartei kartimp
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! { cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+       cmake --build build --target kartei kartimp; } >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
 mkdir -p demo
 cd demo
 if [ ! -e DEMO.DAT ]; then
   cp "$root/data/DEMO.\$\$\$" .
-  "$root/build/src/tools/kartimp" DEMO
+  if ! "$root/build/src/tools/kartimp" DEMO >"$log" 2>&1; then
+    cat "$log" >&2
+    exit 1
+  fi
   rm -f "DEMO.\$\$\$"
-  echo
 fi
+rm -f "$log"
+trap - EXIT
 exec "$root/build/src/app/kartei" DEMO "$@"

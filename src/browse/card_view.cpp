@@ -13,6 +13,7 @@
 #include "storage/engine.h"
 #include "storage/key_index.h"
 #include "ui/dialogs.h"
+#include "ui/key_codes.h"
 #include "ui/key_reader.h"
 
 namespace browse {
@@ -95,8 +96,12 @@ void AskFirstCard() {
   ui::MsgBox.SetLine(3, "enthalten. Sie müssen jetzt eine Karteikarte"_cp);
   ui::MsgBox.SetLine(4, "erfassen, um weiterarbeiten zu können."_cp);
   ui::MsgBox.Show("");
-  ui::WaitForKey();
+  const int key = ui::WaitForKey();
   ui::MsgBox.Hide();
+  if (key == ui::kKeyAltX) {  // ends the program; the empty set is removed at exit
+    shell::ExitRequested = true;
+    return;
+  }
   shell::ShowFooter("Bitte geben Sie die erste Karteikarte ein!", false);
   shell::CurrentCard.Clear();
   forms::BlankCard(shell::CurrentCard);

@@ -26,6 +26,7 @@ void ShowFirstCard();
 void ShowLastCard();
 
 // The card file holds no card: tells the user and lets them enter one.
+// Alt+X on the message ends the program instead (ExitRequested).
 void AskFirstCard();
 
 }  // namespace browse

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cards/chunk_record.h"
+#include "browse/text_match.h"
 #include "platform/cp437.h"
 #include "storage/record_scan.h"
 
@@ -15,18 +16,27 @@ constexpr std::uint64_t kOnes = 0x0101010101010101ull;
 constexpr std::uint64_t kHighs = 0x8080808080808080ull;
 
 bool IsLetter(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+// A capital of code page 437 whose small letter differs in more than the
+// 0x20 bit (Ä, Ö, Ü, É, Å, Æ, Ç, Ñ): found in both cases only byte by byte.
+bool IsPairedCapital(unsigned char c) {
+  switch (c) {
+    case 0x8E: case 0x99: case 0x9A: case 0x90: case 0x8F: case 0x92: case 0x80: case 0xA5: return true;
+    default: return false;
+  }
+}
 
 // How rare a character is in card text: lower is rarer.  Letters by their
 // frequency in German and English text, blanks and vowels last.
 int Commonness(unsigned char c) {
   if (c == ' ') return 100;
+  if (IsPairedCapital(c)) return 90;  // the slow scan: only when nothing else
   if (!IsLetter(c)) return 10;
   static const char kByFrequency[] = "QXYJZVKWPBFGMCULODHTSRAINE";
   const char* at = std::strchr(kByFrequency, c);
   return at != nullptr ? 20 + static_cast<int>(at - kByFrequency) : 50;
 }
 
-unsigned char UpperByte(unsigned char c) { return static_cast<unsigned char>(cp437::Upper(static_cast<char>(c))); }
+unsigned char UpperByte(unsigned char c) { return static_cast<unsigned char>(FoldCase(static_cast<char>(c))); }
 
 }  // namespace
 
@@ -41,6 +51,7 @@ bool ContentPrefilter::Prepare(std::string_view upperWord) {
   const auto a = static_cast<unsigned char>(core_[anchor_]);
   anchorFold_ = IsLetter(a) ? 0x20 : 0;
   anchorByte_ = static_cast<unsigned char>(a | anchorFold_);
+  anchorPaired_ = IsPairedCapital(a);
   return true;
 }
 
@@ -60,6 +71,11 @@ bool ContentPrefilter::TextHolds(const unsigned char* text, std::size_t length) 
   const std::uint64_t fold = kOnes * anchorFold_;
   const std::uint64_t pattern = kOnes * anchorByte_;
   std::size_t p = first;
+  if (anchorPaired_) {  // both cases of the anchor, byte by byte
+    for (; p <= last; ++p)
+      if (UpperByte(text[p]) == anchorByte_ && matchesAt(p)) return true;
+    return false;
+  }
   // Eight bytes at a time: the lanes equal to the anchor (either case).
   for (; p + 8 <= last + 1; p += 8) {
     std::uint64_t v;

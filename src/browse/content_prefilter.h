@@ -9,7 +9,8 @@
 // - a line is matched on its own, and a line never spans two chunks, so a
 //   card with a hit has a chunk whose text holds the word;
 // - the word is looked for without its trailing blanks (the blanks a line
-//   is padded with are not stored), case-blind for a-z as the match is;
+//   is padded with are not stored), case-blind as the match is (FoldCase:
+//   a-z and the letter pairs of code page 437);
 // - records on the free chain are not confirmed by the index.
 // Only a damaged chunk index that leads a key to a record holding another
 // key could hide a card from the pass; the restore tool rebuilds such an
@@ -53,6 +54,7 @@ class ContentPrefilter {
   std::size_t anchor_ = 0;  // position of the character looked for first
   unsigned char anchorByte_ = 0;  // that character, or-ed with anchorFold_
   unsigned char anchorFold_ = 0;  // 0x20 for a letter (both cases), else 0
+  bool anchorPaired_ = false;     // an umlaut capital: both cases byte by byte
   struct Found {
     std::int32_t record;
     std::string key;

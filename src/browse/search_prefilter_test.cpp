@@ -106,7 +106,7 @@ class SearchPrefilterTest : public ui::testing::HeadlessScreen {
 
 TEST_F(SearchPrefilterTest, SameHitsInTheSameOrderAsReadingEveryCard) {
   for (bool wholeCard : {false, true}) {
-    for (const char* word : {"nadel", "na", "müll", "ende  ", "e", "lpha", "  ", "nadel mitte", "del"}) {
+    for (const char* word : {"nadel", "na", "müll", "ende  ", "e", "lpha", "  ", "nadel mitte", "del", "Ü", "ü", "rr mü"}) {
       SCOPED_TRACE(std::string(word) + (wholeCard ? " whole card" : " content"));
       const auto plain = Run(wholeCard, word, false);
       const auto filtered = Run(wholeCard, word, true);
@@ -116,10 +116,12 @@ TEST_F(SearchPrefilterTest, SameHitsInTheSameOrderAsReadingEveryCard) {
     }
   }
   // What the walks find: lines on their own (no word across two lines, so
-  // none across two chunks), umlauts as they are, padding blanks matched.
+  // none across two chunks), umlauts folded as a-z are, padding blanks
+  // matched.
   const auto lines = [&](const char* word) { return Run(false, word, true).first; };
   EXPECT_EQ(lines("nadel"), (Hits{{"Alpha", 10}, {"Delta nadel", 2}, {"Omega", 2}}));
-  EXPECT_EQ(lines("müll"), (Hits{{"Gamma", 1}, {cp437::FromUtf8("Gamma3"), 1}}));
+  EXPECT_EQ(lines("müll"), (Hits{{"Gamma", 1}, {"Gamma2", 1}, {cp437::FromUtf8("Gamma3"), 1}}));
+  EXPECT_EQ(lines("MÜLL"), lines("müll"));
   EXPECT_EQ(lines("ende  "), (Hits{{"Delta nadel", 1}}));
   EXPECT_EQ(Run(true, "nadel", true).first, (Hits{{"Alpha", 10}, {"Delta nadel", 0}, {"Omega", 2}}));
 }
@@ -151,9 +153,10 @@ TEST_F(SearchPrefilterTest, OnlyTheCardsThePassPointsAtAreRead) {
   const int filtered = reads(true);
   // Both end by reading the card to return to, Alpha (five chunks).  The
   // plain walk reads the twelve chunks of all cards before, the other one
-  // block of the data file and the two one-chunk cards that hold the word.
+  // block of the data file and the three one-chunk cards that hold the word
+  // (in either case).
   EXPECT_EQ(plain, 12 + 5);
-  EXPECT_EQ(filtered, 1 + 2 + 5);
+  EXPECT_EQ(filtered, 1 + 3 + 5);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Finding a search word in a title or a content line.  Upper-casing changes
-// only a-z ("ä" and "Ä" differ); the first occurrence counts; an empty word
-// matches nothing.  Which lines and columns may hold a match is given by a
+// Finding a search word in a title or a content line, case-blind: a-z and
+// the letter pairs of code page 437 (ä/Ä, ö/Ö, ü/Ü, é/É, å/Å, æ/Æ, ç/Ç,
+// ñ/Ñ) fold to their capitals (FoldCase); the first occurrence counts; an
+// empty word matches nothing.  Which lines and columns may hold a match is given by a
 // SearchArea: every line of the card, or, while a form template is in use,
 // only the field positions of its 15 rows.
 #pragma once
@@ -37,11 +38,16 @@ class SearchArea {
   std::array<std::bitset<MaxLineLength>, kFormRows + 1> field_{};  // [1..15]
 };
 
-// The search word upper-cased (a-z only) into out; out keeps its capacity.
+// The capital of a letter that has one in code page 437, else the byte.
+char FoldCase(char c);
+// Whether the text begins with the folded prefix (compared folded).
+bool BeginsFolded(std::string_view text, std::string_view prefix);
+
+// The search word folded (FoldCase) into out; out keeps its capacity.
 void PrepareSearchWord(std::string_view word, std::string& out);
 
-// 0-based index of the first occurrence of the upper-cased word in the text
-// (compared upper-cased), or -1.  from: the first index looked at.
+// 0-based index of the first occurrence of the folded word in the text
+// (compared folded), or -1.  from: the first index looked at.
 int FindWord(std::string_view text, std::string_view upperWord, std::size_t from = 0);
 
 // The first occurrence in content line `line` that lies wholly on searchable

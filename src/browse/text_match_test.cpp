@@ -15,15 +15,18 @@ int Find(std::string_view text, std::string_view word) {
   return FindWord(text, upper);
 }
 
-TEST(FindWord, OnlyAsciiLettersAreFolded) {
+TEST(FindWord, AsciiLettersAndTheCodePageLetterPairsAreFolded) {
   struct Case {
     std::string_view text, word;
     int at;
   } cases[] = {
       {"Müller"_cp, "müller"_cp, 0},
       {"MüLLER"_cp, "müller"_cp, 0},
-      {"MÜLLER"_cp, "müller"_cp, -1},   // Ü is not the upper ü
-      {"Herr Müller"_cp, "MÜLLER"_cp, -1},
+      {"MÜLLER"_cp, "müller"_cp, 0},    // Ü is the capital of ü
+      {"Herr Müller"_cp, "MÜLLER"_cp, 5},
+      {"ÄÖÜÉÅÆÇÑ"_cp, "äöüéåæçñ"_cp, 0},
+      {"ß"_cp, "SS", -1},               // no capital in code page 437
+      {"ÿ"_cp, "Y", -1},
       {"Herr MÜLLER"_cp, "MÜLLER"_cp, 5},
       {"Straße"_cp, "STRASSE", -1},
       {"abcabc", "CA", 2},              // the first occurrence counts

@@ -5,6 +5,7 @@
 
 #include "browse/card_view.h"
 #include "browse/marking.h"
+#include "browse/text_match.h"
 #include "cards/card_state.h"
 #include "cards/card_store.h"
 #include "cards/marks.h"
@@ -212,6 +213,33 @@ bool IsQuickSearchKey(int key) {
   return false;
 }
 
+// The first title in title order that begins with the prefix case-blind
+// (FoldCase): the titles beginning with each byte that folds as the
+// prefix's first character are walked from the first of them.  False when
+// no title does.
+bool FindFoldedPrefix(const std::string& prefix, std::string& found) {
+  bool have = false;
+  const char first = FoldCase(prefix[0]);
+  std::string& key = L().line;
+  for (int c = 0; c < 256; ++c) {
+    const char byte = static_cast<char>(c);
+    if (FoldCase(byte) != first) continue;
+    key.assign(1, byte);
+    std::int32_t ref = 0;
+    IndexSearch(Index(), ref, key);
+    while (StoreOk && !key.empty() && key[0] == byte && !(have && key >= found)) {
+      if (BeginsFolded(key, prefix)) {
+        found = key;
+        have = true;
+        break;
+      }
+      IndexNext(Index(), ref, key);
+    }
+  }
+  StoreOk = true;
+  return have;
+}
+
 void QuickSearch(int key) {
   TitleListState& s = L();
   if (s.QuickPrefix.size() >= kMaxQuickPrefix) {
@@ -224,15 +252,20 @@ void QuickSearch(int key) {
   std::int32_t ref = 0;
   bool ok = false;
   if (IndexUsable()) {
-    IndexSearch(Index(), ref, found);
-    ok = StoreOk && CardExists(found);
+    if (FindFoldedPrefix(s.QuickPrefix, found)) {
+      ok = CardExists(found);
+    } else {
+      found = s.QuickPrefix;
+      IndexSearch(Index(), ref, found);
+      ok = StoreOk && CardExists(found);
+    }
   }
   if (!ok) {
     s.QuickPrefix.pop_back();
     ui::ErrorTone();
     return;
   }
-  const bool begins = found.compare(0, s.QuickPrefix.size(), s.QuickPrefix) == 0;
+  const bool begins = BeginsFolded(found, s.QuickPrefix);
   FillFrom(found);
   if (s.markedOnly && !begins) s.QuickPrefix.pop_back();
 }
@@ -373,10 +406,17 @@ bool HandleKey(int key, Markers& m) {
       s.QuickPrefix.clear();
       ShowListFooter();
       return true;
+    case ui::kMouseClick:  // chooses the title clicked; elsewhere nothing
+      for (int bar = 1; bar <= kListRows; ++bar)
+        if (!Row(bar).empty() &&
+            ui::ClickedAt(ScreenCol(2), ScreenCol(3) + RowTextWidth(), ScreenRow(kFirstListRow + bar - 1))) {
+          s.ListBar = bar;
+          return false;
+        }
+      return true;
     case ui::kKeyEnter:
     case ui::kKeyEsc:
     case '~':
-    case ui::kMouseClick:
     case ui::kMouseCancel:
       return false;
     default:

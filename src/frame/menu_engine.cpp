@@ -151,6 +151,33 @@ void FinishWith(int item) {
   S().RunFinished = true;
 }
 
+// A left click chooses what it hit: a menu title opens its pull-down (or
+// runs a menu without items), an item of the open pull-down runs.  A click
+// elsewhere does nothing.
+void ChooseClicked(bool open) {
+  MenuBarState& s = S();
+  for (int m = 1; m <= s.MenuCount; ++m) {
+    const int col = TitleColumn(m);
+    if (!ui::ClickedAt(col, col + TitleLength(m) - 1, s.barRow)) continue;
+    if (m != s.CurrentMenu || !open) SelectMenu(m, true);
+    if (s.menus[static_cast<std::size_t>(m)].itemCount == 0) {
+      s.CurrentItem = 0;
+      s.RunFinished = true;
+    } else if (!PullDownOnScreen()) {
+      DrawMenuBar(true);
+      OpenPullDown();
+    }
+    return;
+  }
+  if (!open) return;
+  const int left = PullDownLeft(s.CurrentMenu) + 1;
+  for (int i = 1; i <= Current().itemCount; ++i)
+    if (ui::ClickedAt(left, left + Current().width + 1, s.barRow + 1 + i)) {
+      FinishWith(i);
+      return;
+    }
+}
+
 void HandleKey(int key, bool& exitFlag) {
   bool open = PullDownOnScreen() && Current().itemCount > 0;
   if (key >= 'A' && key <= 'Z') {
@@ -166,8 +193,10 @@ void HandleKey(int key, bool& exitFlag) {
     return;
   }
   switch (key) {
-    case 13:
     case 133:
+      ChooseClicked(open);
+      break;
+    case 13:
       if (open) {
         S().RunFinished = true;
       } else if (Current().itemCount == 0) {

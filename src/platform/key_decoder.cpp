@@ -149,6 +149,22 @@ void KeyDecoder::Expire() {
   while (length_ > 0) Parse(true);
 }
 
+char PlainEquivalent(char32_t cp) {
+  switch (cp) {
+    case 0x201C: case 0x201D: case 0x201E: case 0x201F:  // “ ” „ ‟
+    case 0x2033:                                         // ″
+      return '"';
+    case 0x2018: case 0x2019: case 0x201A: case 0x201B:  // ‘ ’ ‚ ‛
+    case 0x2039: case 0x203A: case 0x2032:               // ‹ › ′
+      return '\'';
+    case 0x2010: case 0x2011: case 0x2012: case 0x2013:  // hyphens, figure dash, –
+    case 0x2014: case 0x2015: case 0x2212:               // — ― minus
+      return '-';
+    default:
+      return 0;
+  }
+}
+
 // Parses what the buffer starts with.  With `final`, no more bytes will come,
 // so an incomplete start is taken as it stands.
 KeyDecoder::Result KeyDecoder::Parse(bool final) {
@@ -181,7 +197,14 @@ KeyDecoder::Result KeyDecoder::Parse(bool final) {
         return Result::Done;
       }
       int c = cp437::FromUnicode(cp);
-      if (c > 0) EmitKey(static_cast<std::uint8_t>(c));
+      if (c <= 0) c = static_cast<unsigned char>(PlainEquivalent(cp));
+      if (c > 0) {
+        EmitKey(static_cast<std::uint8_t>(c));
+      } else {
+        DecodedInput refused;
+        refused.kind = DecodedInput::Kind::Unstorable;
+        Emit(refused);
+      }
       Consume(static_cast<std::size_t>(len));
     }
     return Result::Done;

@@ -1,7 +1,10 @@
 // Turns the bytes a terminal sends into PC keys and mouse events: xterm and
 // tmux/screen forms (CSI 1;5D, CSI 15;5~, SS3 P), the Linux console (ESC [[A),
 // rxvt (ESC Od, CSI 17^, CSI 34~), ESC + letter for Alt, SGR (1006) and X10
-// mouse reports, UTF-8 characters that code page 437 has.
+// mouse reports, UTF-8 characters that code page 437 has.  Typographic
+// characters it lacks arrive as their plain form (PlainEquivalent); any other
+// character it lacks is an Unstorable input, which the input back ends
+// answer with the error tone.
 #pragma once
 
 #include <array>
@@ -15,7 +18,7 @@
 namespace platform {
 
 struct DecodedInput {
-  enum class Kind : std::uint8_t { Key, MouseDown, MouseUp, WheelStep };
+  enum class Kind : std::uint8_t { Key, MouseDown, MouseUp, WheelStep, Unstorable };
   Kind kind = Kind::Key;
   KeyStroke key{};
   MouseButton button = MouseButton::Left;
@@ -35,6 +38,11 @@ inline constexpr std::uint8_t kShiftTab = 15;
 // Scan code of Alt + the letter (A-Z, either case) or digit; 0 for others.
 std::uint8_t AltScan(char c);
 }  // namespace scan
+
+// The plain character of a typographic one code page 437 lacks: the low and
+// curly double quotes (and single guillemets) give ", the single quotes ',
+// dashes, hyphens and the minus sign -.  0 for other characters.
+char PlainEquivalent(char32_t cp);
 
 class KeyDecoder {
  public:

@@ -18,6 +18,7 @@ std::vector<int> Decode(std::string_view bytes) {
   while (d.Next(in)) {
     if (in.kind == DecodedInput::Kind::Key)
       codes.push_back(in.key.ch ? in.key.ch : in.key.scan + 128);
+    if (in.kind == DecodedInput::Kind::Unstorable) codes.push_back(-1);
   }
   return codes;
 }
@@ -83,11 +84,22 @@ TEST(KeyDecoder, DroppedAndUnknownInputGivesNothing) {
   const char* nothing[] = {
       "\x1b[99~",  // unknown key number
       "\x1b[1;5X", // unknown final
-      "€",         // not in code page 437
       "\xff",      // no UTF-8
   };
   for (const char* bytes : nothing) EXPECT_TRUE(Decode(bytes).empty()) << bytes;
   EXPECT_TRUE(Decode(std::string_view("\0", 1)).empty());
+}
+
+TEST(KeyDecoder, TypographicCharactersArriveAsTheirPlainFormOthersAreRefused) {
+  const Case cases[] = {
+      {"„", '"', "low double quote"}, {"“", '"', "left double quote"}, {"”", '"', "right double quote"},
+      {"‚", '\'', "low single quote"}, {"‘", '\'', "left single quote"}, {"’", '\'', "apostrophe"},
+      {"–", '-', "en dash"},          {"—", '-', "em dash"},             {"−", '-', "minus sign"},
+      {"«", 174, "guillemet, in code page 437"}, {"»", 175, "guillemet, in code page 437"},
+      {"€", -1, "euro sign: refused"}, {"😀", -1, "emoji: refused"},     {"ł", -1, "l with stroke: refused"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), std::vector<int>{c.code}) << c.what;
+  EXPECT_EQ(Decode("„Bär“ – €1"), (std::vector<int>{'"', 'B', 132, 'r', '"', ' ', '-', ' ', -1, '1'}));
 }
 
 TEST(KeyDecoder, F11AndF12ComeAsScanCodesTheReaderDrops) {

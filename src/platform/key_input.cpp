@@ -54,13 +54,16 @@ void ScriptedInput::PushRaw(std::string_view bytes) {
         items_.push_back({Kind::Key, in.key, 0});
         break;
       case DecodedInput::Kind::MouseDown:
-        PushMouseDown(in.button);
+        PushMouseDown(in.button, in.col, in.row);
         break;
       case DecodedInput::Kind::MouseUp:
         PushMouseUp(in.button);
         break;
       case DecodedInput::Kind::WheelStep:
         PushWheel(in.wheel);
+        break;
+      case DecodedInput::Kind::Unstorable:
+        PushAction(ErrorToneSequence);  // when the program reads this far
         break;
     }
   }
@@ -70,16 +73,19 @@ void ScriptedInput::PushPause(int ms) {
   if (ms > 0) items_.push_back({Kind::Pause, {}, ms});
 }
 
-void ScriptedInput::PushMouseDown(MouseButton b) {
-  items_.push_back({Kind::Down, {}, static_cast<int>(b)});
+void ScriptedInput::PushMouseDown(MouseButton b, int col, int row) {
+  Item it{Kind::Down, {}, static_cast<int>(b)};
+  it.col = col;
+  it.row = row;
+  items_.push_back(std::move(it));
 }
 
 void ScriptedInput::PushMouseUp(MouseButton b) {
   items_.push_back({Kind::Up, {}, static_cast<int>(b)});
 }
 
-void ScriptedInput::PushClick(MouseButton b) {
-  PushMouseDown(b);
+void ScriptedInput::PushClick(MouseButton b, int col, int row) {
+  PushMouseDown(b, col, row);
   PushPause(50);
   PushMouseUp(b);
 }
@@ -106,6 +112,8 @@ bool ScriptedInput::Settle() {
         if (!mouse_) break;
         buttons_ |= it.value;
         pressed_ |= it.value;
+        col_ = it.col;
+        row_ = it.row;
         break;
       case Kind::Up:
         buttons_ &= ~it.value;
@@ -167,6 +175,8 @@ MouseReport ScriptedInput::ReadMouse(bool takeWheel) {
   MouseReport r;
   r.buttons = mouse_ ? (buttons_ | pressed_) : 0;
   pressed_ = 0;
+  r.col = col_;
+  r.row = row_;
   if (takeWheel && !wheel_.empty()) {
     r.wheel = wheel_.front();
     wheel_.pop_front();

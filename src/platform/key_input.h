@@ -72,9 +72,10 @@ class ScriptedInput final : public InputSource {
   // Bytes as a terminal sends them.
   void PushRaw(std::string_view bytes);
   void PushPause(int ms);
-  void PushMouseDown(MouseButton b);
+  // A press at the text cell (col, row); the pointer stays there.
+  void PushMouseDown(MouseButton b, int col = 40, int row = 13);
   void PushMouseUp(MouseButton b);
-  void PushClick(MouseButton b);  // press, then release after 50 ms
+  void PushClick(MouseButton b, int col = 40, int row = 13);  // press, then release after 50 ms
   void PushWheel(Wheel w);
   // Runs the function when the script reaches it (a signal from outside, a
   // disk that fills up).
@@ -98,6 +99,7 @@ class ScriptedInput final : public InputSource {
     int value = 0;  // pause ms, button bits, wheel
     std::int64_t startMs = -1;  // when a pause began
     std::function<void()> action;
+    int col = 40, row = 13;  // where a button went down
   };
   // Applies mouse items at the front; true when a key is at the front.
   bool Settle();
@@ -105,6 +107,7 @@ class ScriptedInput final : public InputSource {
   bool mouse_ = false;
   int buttons_ = 0;
   int pressed_ = 0;  // presses not read yet
+  int col_ = 40, row_ = 13;
   std::deque<Wheel> wheel_;
 };
 

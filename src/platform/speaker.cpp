@@ -87,4 +87,15 @@ void Bell() {
   if (s.hooks.bell) s.hooks.bell();
 }
 
+void ErrorToneSequence() {
+  if (!SpeakerHasTones()) {
+    Bell();
+    return;
+  }
+  Tone(600, 10);
+  Tone(1400, 6);
+  Tone(1200, 6);
+  SpeakerOff();
+}
+
 }  // namespace platform

@@ -14,6 +14,9 @@ void Tone(int hz, int ms);
 void SpeakerOff();
 // The terminal bell (used where no tones can be played).
 void Bell();
+// The error tone of a refused key: 600, 1400, 1200 Hz, or the bell where no
+// tones can be played.
+void ErrorToneSequence();
 
 // The key click: while on, the input back ends call KeyPressClick for every
 // key press they read, before the key reader sees the key; it plays 5000 Hz

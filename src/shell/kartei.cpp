@@ -11,6 +11,7 @@
 #include "browse/work_card_file.h"
 #include "cards/card_file_set.h"
 #include "cards/card_state.h"
+#include "cards/set_marker.h"
 #include "forms/card_window.h"
 #include "forms/form_template.h"
 #include "platform/console.h"
@@ -37,6 +38,7 @@
 #include "ui/entry_fields.h"
 #include "ui/error_handlers.h"
 #include "ui/key_reader.h"
+#include "ui/prompt_dialogs.h"
 #include "ui/colour_picker.h"
 #include "ui/screen_kit.h"
 #include "ui/store_fatal_window.h"
@@ -59,6 +61,24 @@ std::string EffectiveWorkFile(const CommandLine& cl) {
 // be used: its directory or one of its files cannot be written or read,
 // only some of its store files exist, or another program holds it.  The
 // message is wrapped at the console width.
+// Asks before a set named on the command line is created: "Ja" creates it;
+// "Nein" or Esc ends the program with nothing created.
+bool CreationDeclined(const CommandLine& cl) {
+  if (cl.cardFile.empty() || CardSetFilesState(WorkFileName) != CardSetFiles::None) return false;
+  const int answer = ui::AskChoice("Die Kartei \"" + WorkFileName + "\" gibt es noch nicht - neu anlegen?");
+  return answer != ui::ChoiceWindow::kYes || ui::FieldExitCode == ui::kExitEsc;
+}
+
+// A set created in this run that holds no card when the program ends goes
+// again, with its marker.  True when it was removed.
+bool RemoveSetLeftEmpty(const std::string& base) {
+  if (base.empty() || WorkFileName != base || CardCount != 0) return false;
+  for (std::string_view ext : {".DAT", ".ZKX", ".CRP", ".TAG", ".INF"})
+    platform::DeleteFile(CardSetFileName(base, ext));
+  platform::DeleteFile(SetMarkerName(base));
+  return true;
+}
+
 bool RefusedBeforeStart(const std::string& base) {
   std::string refusal = browse::SetRefusalMessage(base);
   if (refusal.empty() && browse::LockCardFileSet(base) == platform::LockResult::HeldByOther)
@@ -226,9 +246,14 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   g_app.LastDeletedCard->Clear();
   forms::BlankCard(*g_app.LastDeletedCard);
   forms::OpenCardWindow(CurrentCard);
-  browse::SetOpenResult opened = browse::OpenCardFileSet();
+  // A run that creates nothing leaves no profile either, unless there was one.
+  const bool hadProfile = platform::NameTaken(std::string(kProfileBaseName) + ".PRO");
+  const bool declined = CreationDeclined(cl);
+  bool removed = false;
+  browse::SetOpenResult opened = declined ? browse::SetOpenResult::NotRepaired : browse::OpenCardFileSet();
   bool refused = opened == browse::SetOpenResult::LockedByOther || opened == browse::SetOpenResult::Partial ||
                  opened == browse::SetOpenResult::Failed || opened == browse::SetOpenResult::NotRepaired;
+  const std::string createdBase = opened == browse::SetOpenResult::Created ? WorkFileName : std::string();
   if (!refused) {
     StartClockAsSet();
     MainLoop();
@@ -237,10 +262,12 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   // Exit.
   if (!refused) {
     browse::CloseCardFileSet();
+    removed = RemoveSetLeftEmpty(createdBase);
     ShowClosingWindow();
   }
   CloseIfOpen();
-  WriteProfile(kProfileBaseName);
+  if (declined) browse::UnlockCardFileSet();
+  if (hadProfile || !(declined || removed)) WriteProfile(kProfileBaseName);
   ui::RestoreFieldColours();
   print::CloseOutput();
   forms::CloseCardWindow();
@@ -260,7 +287,7 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   browse::g_workFile.afterStop = nullptr;
   if (hooks.giveScreenBack) hooks.giveScreenBack();
   for (const std::string& line : platform::WrapText(browse::RepairExitNote(), 79)) platform::ConsoleWriteLine(line);
-  return refused ? kExitRefused : 0;
+  return refused && !declined ? kExitRefused : 0;
 }
 
 }  // namespace shell

@@ -109,9 +109,19 @@ int ChoiceBar::Run() {
   while (!done) {
     int code = ReadKeyCode();
     switch (code) {
-      case kKeyEnter: case kMouseClick: case kKeyDown:
+      case kKeyEnter: case kKeyDown:
         FieldExitCode = kExitDone;
         done = true;
+        break;
+      case kMouseClick:  // chooses the item clicked; a click beside the bar does nothing
+        for (int i = 1; i <= count; ++i) {
+          const int o = Offset(i);
+          if (ClickedAt(column + o - 1, column + o + static_cast<int>(items[static_cast<std::size_t>(i - 1)].size()), row)) {
+            current = i;
+            FieldExitCode = kExitDone;
+            done = true;
+          }
+        }
         break;
       case kKeyEsc: case kMouseCancel: case kKeyF10:
         FieldExitCode = kExitEsc;

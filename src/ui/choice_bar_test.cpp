@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "platform/cp437.h"
 #include "ui/field_exit_code.h"
 #include "ui/key_codes.h"
@@ -74,7 +77,7 @@ TEST_F(ChoiceBarTest, KeysAndTheirExitCodes) {
       {{kKeyEsc}, 1, kExitEsc},
       {{kKeyF10}, 1, kExitEsc},
       {{kKeyUp}, 1, kExitUp},
-      {{kMouseRight, kMouseRight, kMouseRight, kMouseClick}, 3, kExitDone},  // stops at the last
+      {{kMouseRight, kMouseRight, kMouseRight, kKeyEnter}, 3, kExitDone},  // stops at the last
       {{kMouseLeft, kMouseCancel}, 1, kExitEsc},
       {{kKeyF1, 9, kKeyEnter}, 1, kExitDone},  // other codes are ignored
   };
@@ -85,6 +88,34 @@ TEST_F(ChoiceBarTest, KeysAndTheirExitCodes) {
     EXPECT_EQ(FieldExitCode, c.exitCode);
     EXPECT_TRUE(keys->Empty());
   }
+}
+
+TEST_F(ChoiceBarTest, ALeftClickChoosesTheItemItHitsAndNothingElse) {
+  keys->SetMouseAvailable(true);
+  StartKeyReader();
+  // " Eins " at columns 11-16, " Zwei " 18-23, " Drei " 25-30 of row 20.
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> clicks;
+    int chosen;
+  } cases[] = {
+      {"on Zwei", {{19, 20}}, 2},
+      {"on the blank after Drei", {{30, 20}}, 3},
+      {"beside the bar, then on Eins", {{5, 20}, {17, 20}, {26, 21}, {11, 20}}, 1},
+  };
+  for (const Case& c : cases) {
+    bar.Create(10, 20, 1, 0, false, false, "Eins/Zwei/Drei/");
+    bar.current = 3;
+    for (auto [col, row] : c.clicks) keys->PushClick(platform::MouseButton::Left, col, row);
+    EXPECT_EQ(bar.Run(), c.chosen) << c.what;
+    EXPECT_EQ(FieldExitCode, kExitDone) << c.what;
+    EXPECT_TRUE(keys->Empty()) << c.what;
+  }
+  // Clicks that hit nothing leave the bar waiting.
+  bar.Create(10, 20, 1, 0, false, false, "Eins/Zwei/Drei/");
+  keys->PushClick(platform::MouseButton::Left, 40, 5);
+  PushKeys({kKeyRight, kKeyEnter});
+  EXPECT_EQ(bar.Run(), 2);
 }
 
 TEST_F(ChoiceBarTest, NoHotLetterSoundsTheErrorToneAndGoesOn) {

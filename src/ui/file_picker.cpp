@@ -68,6 +68,19 @@ class PickerWindow {
 
   int Count() const { return static_cast<int>(entries_.size()); }
 
+  // The entry whose cell the last left click hit, 0 for none.
+  int Clicked(int top) const {
+    const int inX = p_.x1 + 1, inY = p_.y1 + 1;
+    const int first = (top - 1) * p_.columns + 1;
+    const int last = std::min(Count(), first + p_.columns * p_.rows - 1);
+    for (int i = first; i <= last; ++i) {
+      const int col = inX + kPickerCellWidth * ((i - 1) % p_.columns);
+      const int row = inY + (i - 1) / p_.columns - (top - 1);
+      if (ClickedAt(col, col + kPickerNameWidth + 1, row)) return i;
+    }
+    return 0;
+  }
+
  private:
   const PickerSettings& p_;
   const std::vector<PickerEntry>& entries_;
@@ -108,7 +121,13 @@ Outcome RunListing(std::string_view mask, std::string& chosen) {
       CloseWindow();
       return Outcome::Cancelled;
     }
-    if (key == kKeyEnter || key == kMouseClick) {
+    if (key == kMouseClick) {  // chooses the entry clicked; elsewhere nothing
+      const int clicked = window.Clicked(top);
+      if (clicked == 0) continue;
+      current = clicked;
+      key = kKeyEnter;
+    }
+    if (key == kKeyEnter) {
       const PickerEntry& picked = entries[static_cast<std::size_t>(current - 1)];
       if (!picked.isDirectory) {
         CloseWindow();

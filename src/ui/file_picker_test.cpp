@@ -1,4 +1,5 @@
 #include "ui/file_picker.h"
+#include "ui/key_reader.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -181,7 +182,6 @@ TEST_F(FilePickerTest, KeysThatEndThePicker) {
       {"a letter jumps to the first name with it", {'k', kKeyEnter}, "KAPPA.TXT"},
       {"the letter jump from further on", {kKeyEnd, 'K', kKeyEnter}, "KAPPA.TXT"},
       {"a letter no name starts with", {kKeyRight, 'q', kKeyEnter}, "KAPPA.TXT"},
-      {"left click is Enter", {kKeyEnd, kKeyLeft, kMouseClick}, "ZETA.TXT"},
       {"End is the last in sorted order", {kKeyEnd, kKeyEnter}, "kilo.txt"},
       {"Esc", {kKeyRight, kKeyEsc}, kEsc},
       {"right click is Esc", {kMouseCancel}, kEsc},
@@ -190,6 +190,20 @@ TEST_F(FilePickerTest, KeysThatEndThePicker) {
     EXPECT_EQ(Pick("*.TXT", c.keys), c.result) << c.what;
     EXPECT_EQ(OpenWindowCount(), 0) << c.what;
   }
+}
+
+TEST_F(FilePickerTest, ALeftClickChoosesTheEntryItHitsAndNothingElse) {
+  for (const char* f : {"ALPHA.TXT", "KAPPA.TXT", "ZETA.TXT"}) Touch(f);
+  keys->SetMouseAvailable(true);
+  StartKeyReader();
+  // Beside the grid (nothing), on the empty fourth cell (nothing), then on
+  // the third name: that one is chosen, the highlight stood on the first.
+  keys->PushClick(platform::MouseButton::Left, 2, 2);
+  keys->PushClick(platform::MouseButton::Left, kGridCol + 3 * kPickerCellWidth + 2, kGridRow);
+  keys->PushClick(platform::MouseButton::Left, kGridCol + 2 * kPickerCellWidth + 5, kGridRow);
+  EXPECT_EQ(PickFile("*.TXT"), "ZETA.TXT");
+  EXPECT_TRUE(keys->Empty());
+  EXPECT_EQ(OpenWindowCount(), 0);
 }
 
 TEST_F(FilePickerTest, LongNamesAreCutOnScreenButChosenWhole) {

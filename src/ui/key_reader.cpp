@@ -84,7 +84,12 @@ int ReadKeyCode() {
         return kKeyEsc;
       }
       if (k.MousePresent) {
-        code = MouseCode(in.ReadMouse());
+        const platform::MouseReport m = in.ReadMouse();
+        code = MouseCode(m);
+        if (code == kMouseClick) {
+          k.ClickCol = m.col;
+          k.ClickRow = m.row;
+        }
         if (code) {
           k.LastKeyTyped = false;
           break;
@@ -141,15 +146,10 @@ char AltLetter(int code) {
 
 void FlushKeys() { platform::TheInput().FlushKeys(); }
 
-void ErrorTone() {
-  if (!platform::SpeakerHasTones()) {
-    platform::Bell();
-    return;
-  }
-  platform::Tone(600, 10);
-  platform::Tone(1400, 6);
-  platform::Tone(1200, 6);
-  platform::SpeakerOff();
+void ErrorTone() { platform::ErrorToneSequence(); }
+
+bool ClickedAt(int col1, int col2, int row) {
+  return g_keyReader.ClickRow == row && g_keyReader.ClickCol >= col1 && g_keyReader.ClickCol <= col2;
 }
 
 void MouseShow() { g_keyReader.MouseVisible = true; }

@@ -28,6 +28,9 @@ struct KeyReaderState {
   // until input comes or the screen saver is due.
   std::function<void()> ClockHook;
   bool MouseVisible = false;
+  // The text cell of the last left click (kMouseClick), for the lists and
+  // menus that choose what was clicked.
+  int ClickCol = 0, ClickRow = 0;
   // True while the program is being ended from outside with work still open:
   // every read then gives Esc at once, so each dialog closes the way Esc
   // closes it.  It may end the program itself once nothing is open.
@@ -55,5 +58,8 @@ void MouseShow();
 void MouseHide();
 void MouseRead(int& buttons, int& col, int& row);
 void MouseMove(int col, int row);
+
+// Whether the last left click hit the cells col1..col2 of the row.
+bool ClickedAt(int col1, int col2, int row);
 
 }  // namespace ui

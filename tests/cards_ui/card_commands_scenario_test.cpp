@@ -158,7 +158,7 @@ TEST(CardDeletion, EscOnATypedFirstTitleAsksAgain) {
 
 TEST(FirstCard, ANewCardFileAsksForItsFirstCardAtOnce) {
   Keys keys = Start();
-  keys.K({kKeyEnter}).T("Erste Karte").K({kKeyEnter}).T("Text").K({kKeyEsc});
+  keys.K({'j', kKeyEnter}).T("Erste Karte").K({kKeyEnter}).T("Text").K({kKeyEsc});
   Scenario s;
   RunResult r = s.Run({"NEU"}, keys.Script());
   EXPECT_EQ(Title(r), Padded("Erste Karte"));
@@ -166,7 +166,7 @@ TEST(FirstCard, ANewCardFileAsksForItsFirstCardAtOnce) {
   EXPECT_EQ(Counts(r), " 1/0  ");
 
   Scenario u;
-  r = u.Run({"NEU"}, Start().Script());
+  r = u.Run({"NEU"}, Start().K({'j'}).Script());
   EXPECT_TRUE(Shows(r, "In der Kartei \"NEU\" ist keine Karte"));
 
   Scenario t;
@@ -174,6 +174,16 @@ TEST(FirstCard, ANewCardFileAsksForItsFirstCardAtOnce) {
   r = t.Run({"NEU"}, keys.Script());
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(DumpSet(t.Dir(), "NEU"), " Erste Karte\n  Text\n");
+}
+
+TEST(Typing, TypographicCharactersArrivePlainAndTheEuroSignIsRefused) {
+  Keys keys = Start();
+  keys.K({'j', kKeyEnter}).T("„Zitat“ – ‚so‘ €").K({kKeyEnter}).T("a—b “c”").K({kKeyEsc});
+  Scenario s;
+  RunResult r = s.Run({"NEU"}, keys.Script());
+  EXPECT_EQ(Title(r), Padded("\"Zitat\" - 'so' "));
+  EXPECT_EQ(r.Cells(6, 7, 7), "a-b \"c\"");
+  EXPECT_EQ(r.errorTones, 1);  // the euro sign, nothing else
 }
 
 TEST(CardDeletion, TheLastCardInTitleOrderShowsTheFirstAfterwards) {

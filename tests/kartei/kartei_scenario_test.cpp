@@ -1,6 +1,11 @@
 // Whole kartei runs on the headless display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "kartei_scenario.h"
 #include "platform/file_lock.h"
 #include "ui/key_codes.h"
@@ -170,11 +175,47 @@ TEST_F(KarteiScenario, CardFileNameFromTheCommandLine) {
 
 TEST_F(KarteiScenario, NewCardFileIsCreatedAndAsksForTheFirstCard) {
   RunResult r = s.Run({"NEU"}, {kKeyEnter});
+  EXPECT_NE(r.Row(12).find("Die Kartei \"NEU\" gibt es noch nicht - neu anlegen?"), std::string::npos) << r.Row(12);
+  EXPECT_FALSE(s.Exists("NEU.DAT"));
+  r = s.Run({"NEU"}, {kKeyEnter, 'j'});
   EXPECT_NE(r.Row(11).find("A C H T U N G !"), std::string::npos);
   EXPECT_NE(r.Row(13).find("In der Kartei \"NEU\" ist keine Karte"), std::string::npos);
   EXPECT_EQ(r.Cells(30, 1, 17), "Zettelmeister 2.0");
   for (const char* f : {"NEU.DAT", "NEU.ZKX", "NEU.CRP", "NEU.TAG"}) EXPECT_TRUE(s.Exists(f)) << f;
   EXPECT_EQ(s.ReadFile("NEU.DAT").size(), 328u);
+}
+
+// The files a run left in the scenario's directory.
+std::vector<std::string> FilesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(KarteiNewName, NeinOrAltXAtTheFirstCardLeavesNoFile) {
+  struct Case {
+    const char* name;
+    std::initializer_list<int> keys;
+  } cases[] = {
+      {"Nein", {kKeyEnter, 'n'}},
+      {"Esc on the question", {kKeyEnter, kKeyEsc}},
+      {"Alt+X at the first-card message", {kKeyEnter, 'j', kKeyAltX, kKeyEnter}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scenario fresh;
+    RunResult r = fresh.Run({"NEU"}, c.keys);
+    EXPECT_FALSE(r.scriptRanDry);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(FilesIn(fresh.Dir()), std::vector<std::string>{});
+  }
+  // With a profile there, it is kept (and written as always).
+  Scenario withProfile;
+  withProfile.WriteFile("ZMKARTEI.PRO", ".SCHATTEN:0\r\n");
+  RunResult r = withProfile.Run({"NEU"}, {kKeyEnter, 'j', kKeyAltX, kKeyEnter});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(FilesIn(withProfile.Dir()), std::vector<std::string>{"ZMKARTEI.PRO"});
 }
 
 TEST_F(KarteiScenario, SecondInstanceOnTheSameSetIsRefused) {

@@ -41,12 +41,21 @@ class Keys {
     ops_.push_back({Op::Pause, 20, {}});
     return *this;
   }
+  // A left click at the text cell (col, row); a script with clicks has a
+  // mouse from the start.
+  Keys& Click(int col, int row) {
+    ops_.push_back({Op::Click, col, std::to_string(row)});
+    return *this;
+  }
   // Alt+X and the key for the closing window: the set reaches the disk.
   Keys& Exit() { return (*this)({kKeyAltX}).Later()({kKeyEnter}); }
   operator std::function<void(platform::ScriptedInput&)>() const {
     auto ops = ops_;
     return [ops](platform::ScriptedInput& in) {
+      for (const Op& op : ops)
+        if (op.kind == Op::Click) in.SetMouseAvailable(true);
       for (const Op& op : ops) {
+        if (op.kind == Op::Click) in.PushClick(platform::MouseButton::Left, op.code, std::stoi(op.text));
         if (op.kind == Op::Code) in.PushCode(op.code);
         if (op.kind == Op::Text) in.PushText(op.text);
         if (op.kind == Op::Pause) in.PushPause(op.code);
@@ -56,7 +65,7 @@ class Keys {
 
  private:
   struct Op {
-    enum Kind { Code, Text, Pause } kind;
+    enum Kind { Code, Text, Pause, Click } kind;
     int code;
     std::string text;
   };

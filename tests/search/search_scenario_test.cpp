@@ -25,7 +25,7 @@ class TitleSearch : public ::testing::Test {
   Scenario s;
 };
 
-TEST_F(TitleSearch, UmlautsAreNotCaseFolded) {
+TEST_F(TitleSearch, UmlautsAreCaseFoldedLikeAToZ) {
   RunResult r = s.Run({"NAMEN"}, Search("müller"));
   ASSERT_TRUE(r.scriptRanDry);
   EXPECT_EQ(Title(r), "MüLLER ");
@@ -39,14 +39,18 @@ TEST_F(TitleSearch, UmlautsAreNotCaseFolded) {
   EXPECT_EQ(Title(r), "Müller ");
   EXPECT_EQ(r.Colour(6, 5), kHighlight);
 
-  // MÜLLER is no hit: the walk ends with the message.
+  // MÜLLER is a hit too: "müller" finds it.
   r = s.Run({"NAMEN"}, Search("müller")({'N'}).Later()({'N'}).Later());
+  EXPECT_EQ(Title(r), "MÜLLER ");
+  EXPECT_EQ(r.Colour(6, 5), kHighlight);
+
+  r = s.Run({"NAMEN"}, Search("müller")({'N'}).Later()({'N'}).Later()({'N'}).Later());
   EXPECT_TRUE(OnScreen(r, "Es wurden keine (weiteren) Karten gefunden!"));
 
   // The last hit stays current after the message.
-  r = s.Run({"NAMEN"}, Search("müller")({'N'}).Later()({'N'}).Later()({kKeyEnter}).Later());
-  EXPECT_EQ(Title(r), "Müller ");
-  EXPECT_EQ(r.Cells(6, 7, 5), "klein");
+  r = s.Run({"NAMEN"}, Search("müller")({'N'}).Later()({'N'}).Later()({'N'}).Later()({kKeyEnter}).Later());
+  EXPECT_EQ(Title(r), "MÜLLER ");
+  EXPECT_EQ(r.Cells(6, 7, 5), "gross");
   EXPECT_EQ(r.Colour(6, 5), kFieldColour);  // drawn again without the highlight
 }
 
@@ -75,12 +79,12 @@ TEST_F(TitleSearch, MarkingByTitleMarksEveryHitAndKeepsTheCurrentCard) {
   RunResult r = s.Run({"NAMEN"}, mark);
   ASSERT_TRUE(r.scriptRanDry);
   EXPECT_EQ(Title(r), "Meier  ");
-  EXPECT_EQ(Counter(r), " 5/2       ");
+  EXPECT_EQ(Counter(r), " 5/3       ");
   EXPECT_EQ(r.Cells(6, 4, 1), " ");
   EXPECT_FALSE(OnScreen(r, "gefunden"));  // no message in mark mode
   r = s.Run({"NAMEN"}, Keys(mark).Exit());
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(MarksOnDisk(s, "NAMEN"), (Marks{"MüLLER", "Müller"}));
+  EXPECT_EQ(MarksOnDisk(s, "NAMEN"), (Marks{"MüLLER", "Müller", "MÜLLER"}));
 }
 
 TEST_F(TitleSearch, CancelledPromptChangesNothing) {

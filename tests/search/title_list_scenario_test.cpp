@@ -182,6 +182,36 @@ TEST(QuickSearch, NeedsMoreThanTwentyCards) {
   EXPECT_EQ(Title(r), "M01    ");
 }
 
+TEST(QuickSearch, IsCaseBlindForAToZAndTheUmlauts) {
+  Scenario s;
+  std::vector<CardSpec> cards = QuickCards(21);
+  cards.push_back({"MÜLLER", {"gross"}});
+  cards.push_back({"Müller", {"klein"}});
+  MakeCards(s, "QS", cards);
+  // Title order: ... M11, Müller, MÜLLER (code page 437 ü before Ü): the
+  // first title that begins with the prefix in any case is found.
+  // The title under the bar.
+  auto barTitle = [](const RunResult& r) {
+    for (int n = 1; n <= 16; ++n)
+      if (ListRow(r, n).rfind("►", 0) == 0) return r.Cells(7, 5 + n, 6);
+    return std::string("(no bar)");
+  };
+  RunResult r = s.Run({"QS"}, Keys(Start())({kKeyF10}).Text("müller"));
+  EXPECT_EQ(r.errorTones, 0);
+  EXPECT_EQ(barTitle(r), "Müller");
+  r = s.Run({"QS"}, Keys(Start())({kKeyF10}).Text("MÜL"));
+  EXPECT_EQ(barTitle(r), "Müller");
+  r = s.Run({"QS"}, Keys(Start())({kKeyF10}).Text("müller"));
+  EXPECT_NE(Footer(r).find("müller*"), std::string::npos) << Footer(r);
+  r = s.Run({"QS"}, Keys(Start())({kKeyF10, 'm', '0', '3'}));
+  EXPECT_EQ(r.errorTones, 0);
+  EXPECT_EQ(barTitle(r), "M03   ");
+  // A prefix no title begins with in any case still finds the next title.
+  r = s.Run({"QS"}, Keys(Start())({kKeyF10, 'B'}));
+  EXPECT_EQ(r.errorTones, 0);
+  EXPECT_EQ(barTitle(r), "M01   ");
+}
+
 class MarkedList : public ::testing::Test {
  protected:
   void SetUp() override { MakeCards(s, "MARK", Numbered("T", 1, 5)); }
@@ -258,13 +288,46 @@ TEST_F(ListKeys, PageDownAndUpInTheMiddleKeepTheBarRow) {
   EXPECT_FALSE(StartMarker(r));
 }
 
-TEST_F(ListKeys, MouseMovesActLikeTheArrowsAndButtonsLeave) {
+TEST_F(ListKeys, MouseMovesActLikeTheArrowsAndTheRightButtonLeaves) {
   RunResult r = s.Run({"VIEL"}, Start()({kKeyF10, kMouseDown, kMouseDown, kMouseUp}));
   EXPECT_EQ(ListRow(r, 2), BarRow("K02"));
-  for (int button : {kMouseClick, kMouseCancel}) {
-    r = s.Run({"VIEL"}, Start()({kKeyF10, kMouseDown, button}));
-    EXPECT_EQ(Title(r), "K02    ") << button;
-  }
+  r = s.Run({"VIEL"}, Start()({kKeyF10, kMouseDown, kMouseCancel}));
+  EXPECT_EQ(Title(r), "K02    ");
+}
+
+TEST_F(ListKeys, ALeftClickChoosesTheTitleItHitsAndNothingElse) {
+  // On list row 4 (screen row 9): K04 is chosen and shown.
+  RunResult r = s.Run({"VIEL"}, Keys(Start())({kKeyF10}).Click(20, 9));
+  EXPECT_EQ(Title(r), "K04    ");
+  EXPECT_EQ(r.Row(5).find("Anfang der Liste"), std::string::npos);  // the list is closed
+  // Beside the list, on its frame and on its caption: the list stays, the
+  // bar where it was.
+  r = s.Run({"VIEL"}, Keys(Start())({kKeyF10}).Click(79, 9).Click(2, 9).Click(20, 4).Click(20, 5)({kKeyDown}));
+  EXPECT_EQ(ListRow(r, 2), BarRow("K02"));
+  EXPECT_EQ(ListRow(r, 4), PlainRow("K04"));
+}
+
+TEST_F(ListKeys, ClicksOnTheMenuChooseTitlesAndItemsTheBackgroundNothing) {
+  const RunResult plain = s.Run({"VIEL"}, Start());
+  const int suchen = static_cast<int>(plain.Row(1).find("Suchen")) + 1;
+  ASSERT_GT(suchen, 1);
+  // A click on the background with the menu closed changes nothing (it
+  // used to act as Enter and open the highlighted menu).
+  RunResult r = s.Run({"VIEL"}, Keys(Start()).Click(79, 20));
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(r.Row(row), plain.Row(row)) << row;
+  // The title opens its pull-down as Alt+S does.
+  r = s.Run({"VIEL"}, Keys(Start()).Click(suchen + 2, 1));
+  const RunResult altS = s.Run({"VIEL"}, Start()({kAltS}));
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(r.Row(row), altS.Row(row)) << row;
+  // An item of it runs as its hot letter does (K: the search in the titles);
+  // a click beside the pull-down does nothing.
+  const RunResult byLetter = s.Run({"VIEL"}, Start()({kAltS, 'K'}));
+  int itemRow = 0;
+  for (int row = 3; row <= 12 && itemRow == 0; ++row)
+    if (altS.Row(row).find("inhalt im Kartentitel") != std::string::npos) itemRow = row;
+  ASSERT_GT(itemRow, 0);
+  r = s.Run({"VIEL"}, Keys(Start()).Click(suchen + 2, 1).Click(79, itemRow).Click(suchen + 3, itemRow));
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(r.Row(row), byLetter.Row(row)) << row;
 }
 
 TEST_F(ListKeys, CtrlArrowsFromAnUnmarkedTitleFindTheNearestMarkedOnes) {

@@ -139,6 +139,22 @@ TEST_F(ProbeInTmux, SmallWindowAsksForMoreRoomAndRedrawsAfterwards) {
   })) << Screen();
 }
 
+TEST_F(ProbeInTmux, TheSizeNoteWrapsAndKeysTypedWhileItShowsAreDropped) {
+  Tmux("resize-window -t main -x 24 -y 20");
+  ASSERT_TRUE(WaitUntil([&] { return Screen().find("vergrößern.") != std::string::npos; })) << Screen();
+  const std::vector<std::string> lines = ScreenLines();
+  EXPECT_EQ(lines[0], "Bitte das Fenster auf");
+  EXPECT_EQ(lines[1], "mindestens 80 x 25");
+  EXPECT_EQ(lines[2], "Zeichen vergrößern.");
+  Tmux("send-keys -t main x Enter F1 Q");
+  ::usleep(300 * 1000);
+  Tmux("resize-window -t main -x 80 -y 25");
+  ASSERT_TRUE(WaitUntil([&] { return Screen().find("Bereit") != std::string::npos; })) << Screen();
+  Tmux("send-keys -t main -l a");
+  ASSERT_TRUE(WaitUntil([&] { return !Codes().empty(); }, 5000)) << LogText();
+  EXPECT_EQ(Codes(), std::vector<std::string>{"97 1"}) << LogText();
+}
+
 // However the probe ends, the shell gets its terminal back: the normal
 // screen, the cursor, no mouse reports and the tty modes from before.
 class ProbeEnds : public ::testing::TestWithParam<const char*> {

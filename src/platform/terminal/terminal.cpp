@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/cp437.h"
@@ -27,6 +28,7 @@
 #include "platform/signals.h"
 #include "platform/speaker.h"
 #include "platform/terminal/terminal_caps.h"
+#include "platform/wrap_text.h"
 
 namespace platform::terminal {
 
@@ -250,12 +252,17 @@ void PutCell(int col, int row, const Cell& cell, bool brightBackground) {
   mvadd_wch(row - 1, col - 1, &cc);
 }
 
+// The note that asks for a larger window, wrapped to the window's width.
+// While it shows, what is typed is dropped (TerminalInput::Collect).
 void ShowSizeNote(int rows) {
   erase();
-  std::string note = cp437::ToUtf8("Bitte das Fenster auf mindestens 80 x "_cp);
+  std::string note;
+  note += "Bitte das Fenster auf mindestens 80 x "_cp;
   note += std::to_string(rows);
-  note += cp437::ToUtf8(" Zeichen vergrößern."_cp);
-  mvaddnstr(0, 0, note.c_str(), COLS > 0 ? COLS : 1);
+  note += " Zeichen vergrößern."_cp;
+  const std::vector<std::string> lines = WrapText(note, static_cast<std::size_t>(COLS > 0 ? COLS : 1));
+  for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < LINES; ++i)
+    mvaddstr(static_cast<int>(i), 0, cp437::ToUtf8(lines[i]).c_str());
   curs_set(0);
   refresh();
 }
@@ -418,6 +425,9 @@ class TerminalInput final : public InputSource {
   void Collect() {
     DecodedInput in;
     while (decoder_.Next(in)) {
+      // Typed while the size note hides the screen: not acted on blindly
+      // (a button let go still counts).
+      if (g_term.tooSmall && in.kind != DecodedInput::Kind::MouseUp) continue;
       switch (in.kind) {
         case DecodedInput::Kind::Key:
           KeyPressClick();
@@ -434,6 +444,9 @@ class TerminalInput final : public InputSource {
           break;
         case DecodedInput::Kind::WheelStep:
           if (wheel_.size() < 16) wheel_.push_back(in.wheel);
+          break;
+        case DecodedInput::Kind::Unstorable:
+          ErrorToneSequence();  // a character no card can hold
           break;
       }
     }

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::string_view kStoreExtensions[] = {".DAT", ".ZKX", ".CRP"};
+constexpr std::string_view kStoreExtensions[] = {".DAT", ".ZKX", ".CRP", ".TAG"};
 
 // One rename done, to be undone when a later one fails.
 struct Move {
@@ -17,16 +17,16 @@ struct Move {
 
 }  // namespace
 
-SetReplacement::SetReplacement(std::string_view base, std::uint16_t recordLength)
-    : base_(base), recordLength_(recordLength) {}
+SetReplacement::SetReplacement(std::string_view base, std::uint16_t recordLength, bool withMarks)
+    : base_(base), recordLength_(recordLength), fileCount_(withMarks ? 4 : 3) {}
 
 std::string SetReplacement::TempName(std::string_view extension) const {
   return base_ + "~$" + std::string(extension);
 }
 
 SetReplacement::Prepared SetReplacement::Prepare() {
-  for (std::string_view ext : kStoreExtensions) {
-    const std::string name = base_ + std::string(ext);
+  for (std::size_t i = 0; i < fileCount_; ++i) {
+    const std::string name = base_ + std::string(kStoreExtensions[i]);
     if (platform::KindOfFile(name) == platform::FileKind::Directory) {
       message_ = std::string("Fehler: "_cp) + name + std::string(" ist ein Verzeichnis, keine Datei."_cp);
       return Prepared::Failed;
@@ -36,14 +36,14 @@ SetReplacement::Prepared SetReplacement::Prepare() {
   if (platform::KindOfFile(tempDat) == platform::FileKind::Regular &&
       tempLock_.Acquire(tempDat) == platform::LockResult::HeldByOther)
     return Prepared::InUse;
-  for (std::string_view ext : kStoreExtensions) {
-    const std::string name = TempName(ext);
+  for (std::size_t i = 0; i < fileCount_; ++i) {
+    const std::string name = TempName(kStoreExtensions[i]);
     if (platform::NameTaken(name) && platform::KindOfFile(name) != platform::FileKind::Directory)
       platform::DeleteFile(name);
   }
   tempLock_.Release();
-  for (std::string_view ext : kStoreExtensions) {
-    const std::string name = TempName(ext);
+  for (std::size_t i = 0; i < fileCount_; ++i) {
+    const std::string name = TempName(kStoreExtensions[i]);
     platform::FileHandle f;
     if (int rc = platform::CreateNewFile(name, f); rc != 0) {
       message_ = platform::DirectoryWritable(platform::DirectoryPart(name))
@@ -60,8 +60,8 @@ SetReplacement::Prepared SetReplacement::Prepare() {
 
 void SetReplacement::Discard() {
   tempLock_.Release();
-  for (std::string_view ext : kStoreExtensions) {
-    const std::string name = TempName(ext);
+  for (std::size_t i = 0; i < fileCount_; ++i) {
+    const std::string name = TempName(kStoreExtensions[i]);
     if (platform::KindOfFile(name) == platform::FileKind::Regular) platform::DeleteFile(name);
   }
 }
@@ -98,7 +98,7 @@ bool SetReplacement::PutInPlace(std::vector<std::string>& backups) {
       if (!move(names[i], backup, false)) return false;
       aside.push_back(backup);
     }
-    if (i < 3 && !move(TempName(kStoreExtensions[i]), names[i], true)) return false;
+    if (i < fileCount_ && !move(TempName(kStoreExtensions[i]), names[i], true)) return false;
   }
   for (const std::string& name : aside) {
     if (keep)

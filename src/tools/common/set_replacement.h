@@ -1,8 +1,9 @@
 // A card file set written under temporary names beside its place and put in
 // place of the old set only when it is complete.
 //
-// The temporary files are B~$.DAT, B~$.ZKX and B~$.CRP (no set of up to 8
-// characters can have that name).  They are created empty and exclusively
+// The temporary files are B~$.DAT, B~$.ZKX and B~$.CRP, and B~$.TAG for a
+// set written with its marks (no set of up to 8 characters can have that
+// name).  They are created empty and exclusively
 // (a planted file or link of the name is removed first, never written
 // through), and the temporary .DAT is locked from its creation on: the lock
 // moves with it into place, so no kartei opens the set before the tool ends.
@@ -21,11 +22,13 @@
 
 class SetReplacement {
  public:
-  explicit SetReplacement(std::string_view base, std::uint16_t recordLength);
+  // withMarks: a new .TAG is written too and replaces the old one; without,
+  // the old .TAG is set aside with the other files.
+  explicit SetReplacement(std::string_view base, std::uint16_t recordLength, bool withMarks = false);
   SetReplacement(const SetReplacement&) = delete;
   SetReplacement& operator=(const SetReplacement&) = delete;
 
-  // The temporary file name of the extension (".DAT", ".ZKX", ".CRP").
+  // The temporary file name of the extension (".DAT", ".ZKX", ".CRP", ".TAG").
   std::string TempName(std::string_view extension) const;
 
   enum class Prepared { Ready, InUse, Failed };
@@ -45,6 +48,7 @@ class SetReplacement {
  private:
   std::string base_;
   std::uint16_t recordLength_;
+  std::size_t fileCount_;  // 3, or 4 with the .TAG
   platform::FileLock tempLock_;
   std::string message_;
 };

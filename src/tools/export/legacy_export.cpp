@@ -90,7 +90,8 @@ std::string Plural(std::int32_t n, std::string_view one, std::string_view many) 
 
 }  // namespace
 
-std::int32_t ExportLegacyCardFile(std::string_view sourceArgument, std::string_view destinationArgument) {
+std::int32_t ExportLegacyCardFile(std::string_view sourceArgument, std::string_view destinationArgument,
+                                  TextEncoding encoding) {
   const std::string source = platform::UpperCaseName(platform::WithoutExtension(sourceArgument));
   const std::string datName = source + ".DAT";
   const std::string crdName = source + ".CRD";
@@ -136,7 +137,8 @@ std::int32_t ExportLegacyCardFile(std::string_view sourceArgument, std::string_v
   for (std::int32_t n : order) {
     if (!data.Read(n, record)) ToolFailure(FileErrorText(datName, "gelesen"_cp, 30), ToolFailed);
     for (int i = 0; i < LegacyLineCount; ++i) lines[i] = Field(record, kLineOffset + 69 * i, kMaxLine);
-    WriteInterchangeCard(out, Field(record, kTitleOffset, kMaxTitle), Field(record, kMarkOffset, kMaxMark), lines);
+    WriteInterchangeCard(out, Field(record, kTitleOffset, kMaxTitle), Field(record, kMarkOffset, kMaxMark), lines,
+                         encoding);
     if (int rc = out.Flush(); rc != 0) ToolFailure(FileErrorText(outName, "geschrieben"_cp, rc), ToolFailed);
     ++count;
     counter.Show(count);

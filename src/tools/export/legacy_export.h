@@ -13,10 +13,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "tools/common/text_encoding.h"
+
 inline constexpr int LegacyRecordLength = 1106;
 inline constexpr int LegacyKeyLength = 68;
 inline constexpr int LegacyLineCount = 15;
 
 // Runs the export.  Returns the number of cards written.  A failure shows
 // its message on standard error and ends the program (ToolFailure).
-std::int32_t ExportLegacyCardFile(std::string_view source, std::string_view destination);
+// The interchange file is written in the encoding given.
+std::int32_t ExportLegacyCardFile(std::string_view source, std::string_view destination,
+                                  TextEncoding encoding = TextEncoding::Cp437);

@@ -10,9 +10,11 @@
 #include "platform/cp437.h"
 #include "platform/file_io.h"
 #include "platform/file_names.h"
+#include "platform/mapped_file.h"
 #include "platform/text_file.h"
 #include "tools/common/card_file_lock.h"
 #include "tools/common/console_counter.h"
+#include "tools/common/csv_file.h"
 #include "tools/common/interchange.h"
 #include "tools/common/set_replacement.h"
 #include "tools/common/tool_failure.h"
@@ -25,6 +27,44 @@ bool StoreOnTemporaryFiles(const CardStore& store, const SetReplacement& set) {
   return platform::IsFileNamed(store.Data.File, set.TempName(".DAT")) &&
          platform::IsFileNamed(store.ChunkIndex.File, set.TempName(".ZKX")) &&
          platform::IsFileNamed(store.TitleIndex.File, set.TempName(".CRP"));
+}
+
+// The card of one CSV record: title, mark and text cut to what a card holds.
+// True when something had to be cut.
+bool CsvCard(const std::vector<std::string>& fields, Card& card, std::int64_t& unmapped) {
+  static const std::string empty;
+  const std::string& title = fields.size() > 0 ? fields[0] : empty;
+  const std::string& mark = fields.size() > 1 ? fields[1] : empty;
+  const std::string& text = fields.size() > 2 ? fields[2] : empty;
+  bool cut = false;
+  card.Title = CardTextFromUtf8(title, unmapped);
+  if (card.Title.size() > static_cast<std::size_t>(MaxTitleLength)) {
+    card.Title.resize(MaxTitleLength);
+    cut = true;
+  }
+  card.Mark = mark == "*" ? "*" : "";
+  card.ClearLines();
+  std::size_t start = 0;
+  for (int i = 1; start <= text.size() && !text.empty(); ++i) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (i > CardLineCount) {
+      cut = true;
+      break;
+    }
+    std::string& line = card.Lines[static_cast<std::size_t>(i)];
+    line = CardTextFromUtf8(std::string_view(text).substr(start, end - start), unmapped);
+    std::size_t kept = line.size();
+    while (kept > 0 && line[kept - 1] == ' ') --kept;
+    if (kept > static_cast<std::size_t>(MaxLineLength)) cut = true;
+    if (line.size() > static_cast<std::size_t>(MaxLineLength)) line.resize(MaxLineLength);
+    start = end + 1;
+  }
+  return cut;
+}
+
+std::string Plural(std::int64_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
 // The store written and committed to disk, then closed.
@@ -46,9 +86,9 @@ std::string BackupLine(const std::string& base, const std::vector<std::string>& 
 
 }  // namespace
 
-std::int32_t ImportInterchangeFile(std::string_view argument, bool showCount) {
+std::int32_t ImportCardFile(std::string_view argument, const ImportOptions& options) {
   const std::string base = platform::UpperCaseName(platform::WithoutExtension(argument));
-  const std::string inputName = base + ".$$$";
+  const std::string inputName = base + (options.csv ? ".CSV" : ".$$$");
   if (std::string problem = InputFileProblem(inputName); !problem.empty()) ToolFailure(problem, ToolBadInput);
 
   // A set that kartei has open is not replaced under it.
@@ -57,9 +97,16 @@ std::int32_t ImportInterchangeFile(std::string_view argument, bool showCount) {
   if (!LockCardDataFile(lock, datName)) ToolFailure(CardFileInUseText(base), ToolSetInUse);
 
   platform::TextFileReader in;
-  if (int rc = in.Open(inputName); rc != 0) ToolFailure(FileErrorText(inputName, "gelesen"_cp, rc), ToolBadInput);
+  platform::MappedFile csvFile;
+  TextEncoding encoding = TextEncoding::Utf8;
+  if (options.csv) {
+    if (int rc = csvFile.Open(inputName); rc != 0) ToolFailure(FileErrorText(inputName, "gelesen"_cp, rc), ToolBadInput);
+  } else {
+    if (int rc = in.Open(inputName); rc != 0) ToolFailure(FileErrorText(inputName, "gelesen"_cp, rc), ToolBadInput);
+    encoding = options.encoding ? *options.encoding : DetectInterchangeEncoding(inputName);
+  }
 
-  SetReplacement set(base, ChunkRecordLength);
+  SetReplacement set(base, ChunkRecordLength, options.csv);
   switch (set.Prepare()) {
     case SetReplacement::Prepared::Ready: break;
     case SetReplacement::Prepared::InUse: ToolFailure(CardFileInUseText(base), ToolSetInUse);
@@ -68,33 +115,70 @@ std::int32_t ImportInterchangeFile(std::string_view argument, bool showCount) {
   SetToolCleanup([&set] { set.Discard(); });
 
   static CardStore store;
+  static KeyIndex marks;
   CreateCardStore(store, set.TempName(".DAT"), set.TempName(".ZKX"));
   if (!StoreOk) ToolFailure(StoreErrorText(StoreError != 0 ? StoreError : 5), ToolFailed);
   if (!StoreOnTemporaryFiles(store, set))
     ToolFailure("Fehler: Eine temporäre Datei wurde während des Anlegens ersetzt."_cp, ToolFailed);
+  if (options.csv) {
+    CreateKeyIndex(marks, set.TempName(".TAG"), TitleKeyLength, false);
+    if (!StoreOk) ToolFailure(StoreErrorText(StoreError != 0 ? StoreError : 5), ToolFailed);
+    if (!platform::IsFileNamed(marks.File, set.TempName(".TAG")))
+      ToolFailure("Fehler: Eine temporäre Datei wurde während des Anlegens ersetzt."_cp, ToolFailed);
+  }
 
   static Card card;
   card.ClearLines();
   std::int32_t count = 0;
+  std::int64_t unmapped = 0, cut = 0;
   ConsoleCounter counter(1);
-  while (!in.AtEnd()) {
-    ReadInterchangeCard(in, card.Title, card.Mark, &card.Lines[1]);
-    if (in.Error() != 0) break;
-    WriteCard(store, card, card.Title, false);  // a title met before is dropped
+  auto counted = [&] {
     ++count;
-    if (showCount) counter.Show(count);
+    if (options.showCount) counter.Show(count);
+  };
+  if (options.csv) {
+    CsvReader reader({reinterpret_cast<const char*>(csvFile.Data()), static_cast<std::size_t>(csvFile.Size())});
+    std::vector<std::string> fields;
+    reader.Next(fields);  // the header
+    std::string key;
+    while (reader.Next(fields)) {
+      if (CsvCard(fields, card, unmapped)) ++cut;
+      WriteCard(store, card, card.Title, false);  // a title met before is dropped
+      if (StoreOk && card.Mark == "*") {
+        key = card.Title;
+        IndexInsert(marks, 0, key);
+      }
+      counted();
+    }
+  } else {
+    while (!in.AtEnd()) {
+      ReadInterchangeCard(in, card.Title, card.Mark, &card.Lines[1], encoding, unmapped);
+      if (in.Error() != 0) break;
+      WriteCard(store, card, card.Title, false);  // a title met before is dropped
+      counted();
+    }
+    if (in.Error() != 0) ToolFailure(FileErrorText(inputName, "gelesen"_cp, in.Error()), ToolFailed);
   }
-  if (in.Error() != 0) ToolFailure(FileErrorText(inputName, "gelesen"_cp, in.Error()), ToolFailed);
-  if (showCount && count > 0) {
+  if (options.showCount && count > 0) {
     counter.Show(count, true);
     platform::ConsoleWriteLine();
   }
+  if (options.csv) {
+    SaveKeyIndex(marks, true);
+    CloseKeyIndex(marks);
+  }
   CommitAndClose(store);
   in.Close();
+  csvFile.Close();
 
   std::vector<std::string> backups;
   if (!set.PutInPlace(backups)) ToolFailure(set.message(), ToolFailed);
   SetToolCleanup(nullptr);
   if (!backups.empty()) ToolMessage(BackupLine(base, backups));
+  if (std::string warning = UnmappedCharactersText(unmapped); !warning.empty()) ToolMessage(warning);
+  if (cut > 0)
+    ToolMessage(std::string("Warnung: "_cp) + Plural(cut, "Karte war"_cp, "Karten waren"_cp) +
+                std::string(" länger als eine Karte fassen kann (199 Zeilen, 68 Zeichen je Zeile und Titel) und wurde"_cp) +
+                (cut == 1 ? "" : "n") + std::string(" gekürzt."_cp));
   return count;
 }

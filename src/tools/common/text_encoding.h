@@ -1,0 +1,26 @@
+// Card text (code page 437) in and out of UTF-8 files.
+//
+// Outside the program every byte of a card is one character: the bytes 1-31
+// and 127 are written as the symbols a PC shows for them (so a line feed
+// inside a card never looks like a line end), 0 stays 0.  Reading maps each
+// character back; a character code page 437 has no byte for becomes "?" and
+// is counted.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+enum class TextEncoding { Cp437, Utf8 };
+
+// True when the bytes are valid UTF-8 and hold at least one character of
+// more than one byte (plain ASCII reads the same either way, and counts as
+// code page 437).
+bool LooksLikeUtf8(std::string_view bytes);
+
+std::string CardTextToUtf8(std::string_view cp437Text);
+// unmapped counts the characters that became "?".
+std::string CardTextFromUtf8(std::string_view utf8Text, std::int64_t& unmapped);
+
+// The line that reports characters replaced by "?", or "" for none.
+std::string UnmappedCharactersText(std::int64_t unmapped);

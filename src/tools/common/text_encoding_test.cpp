@@ -1,0 +1,52 @@
+#include "tools/common/text_encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tools/common/csv_file.h"
+
+namespace {
+
+TEST(TextEncodingTest, Utf8IsFoundOnlyWhenValidAndNotPlainAscii) {
+  struct Case {
+    std::string_view bytes;
+    bool utf8;
+  } cases[] = {
+      {"plain ascii", false},    {"M\xC3\xBCller", true},     {"M\x81ller", false},  // code page 437 ü
+      {"\xC3", false},           {"\xC0\xAF", false},         {"\xED\xA0\x80", false},  // cut, overlong, surrogate
+      {"\xF0\x9F\x98\x80", true}, {"\xEF\xBF\xBD", true},      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LooksLikeUtf8(c.bytes), c.utf8) << c.bytes;
+}
+
+TEST(TextEncodingTest, EveryCardByteSurvivesUtf8) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  const std::string utf8 = CardTextToUtf8(all);
+  EXPECT_EQ(utf8.find('\n'), std::string::npos);
+  std::int64_t unmapped = 0;
+  EXPECT_EQ(CardTextFromUtf8(utf8, unmapped), all);
+  EXPECT_EQ(unmapped, 0);
+  EXPECT_EQ(CardTextFromUtf8("€ und 😀", unmapped), "? und ?");
+  EXPECT_EQ(unmapped, 2);
+}
+
+TEST(CsvFileTest, RecordsQuoteOnlyWhatNeedsIt) {
+  EXPECT_EQ(CsvRecord({"a", "", "b c"}), "a,,b c\r\n");
+  EXPECT_EQ(CsvRecord({"a,b", "\"x\"", "1\n2"}), "\"a,b\",\"\"\"x\"\"\",\"1\n2\"\r\n");
+}
+
+TEST(CsvFileTest, ReaderTakesWhatSpreadsheetsWrite) {
+  CsvReader reader("\xEF\xBB\xBFh1,h2\r\n\"a\"\"b\",\"x\r\ny\",z\n\nlast,\"open");
+  std::vector<std::string> f;
+  ASSERT_TRUE(reader.Next(f));
+  EXPECT_EQ(f, (std::vector<std::string>{"h1", "h2"}));
+  ASSERT_TRUE(reader.Next(f));
+  EXPECT_EQ(f, (std::vector<std::string>{"a\"b", "x\ny", "z"}));
+  ASSERT_TRUE(reader.Next(f));  // the empty record is skipped
+  EXPECT_EQ(f, (std::vector<std::string>{"last", "open"}));
+  EXPECT_FALSE(reader.Next(f));
+}
+
+}  // namespace
