@@ -9,7 +9,7 @@ root=$(pwd)
 scripts/deps.sh
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-if ! { cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+if ! { cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release &&
        cmake --build build --target kartei kartimp; } >"$log" 2>&1; then
   cat "$log" >&2
   exit 1
