@@ -135,23 +135,13 @@ void StoreCardLeftInFlight() {
   if (!g_repair.cardLeft) return;
   g_repair.cardLeft = false;
   SetMarker& m = g_repair.left;
-  const std::string& title = m.Pending.Title;
   // Without room for it the card stays noted for the next start.
   if (!shell::EnoughDiskSpace(14)) {
     NoteCardInFlight(m.Pending, m.DroppedTitle, m.Marked, true);
     KeepCardInFlight();
     return;
   }
-  if (!m.DroppedTitle.empty() && m.DroppedTitle != title) {
-    UnmarkTitle(m.DroppedTitle);
-    DeleteCard(g_cards.Store, m.DroppedTitle, false);
-  }
-  ReplaceCard(g_cards.Store, m.Pending, title);
-  if (m.Marked)
-    MarkTitle(title);
-  else
-    UnmarkTitle(title);
-  StoreOk = true;
+  StoreNotedCard(g_cards.Store, g_cards.MarkIndexOpen ? &g_cards.MarkIndex : nullptr, m);
   CommitCardFileSet(true);
 }
 

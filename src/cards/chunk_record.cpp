@@ -2,9 +2,11 @@
 
 #include <cstring>
 
-std::string_view ChunkRecord::KeyText() const {
-  std::size_t n = KeyLength <= ChunkKeyLength ? KeyLength : ChunkKeyLength;
-  return {Key, n};
+std::string_view ChunkRecord::KeyText() const { return ChunkKeyOf(reinterpret_cast<const unsigned char*>(this)); }
+
+std::string_view ChunkKeyOf(const unsigned char* record) {
+  const std::size_t n = record[0] <= ChunkKeyLength ? record[0] : ChunkKeyLength;
+  return {reinterpret_cast<const char*>(record + 1), n};
 }
 
 std::string_view ChunkRecord::ChunkText() const { return {Text, TextLength}; }

@@ -30,6 +30,10 @@ struct ChunkRecord {
 };
 static_assert(sizeof(ChunkRecord) == ChunkRecordLength);
 
+// The key of a chunk record as it lies in a file's 328 bytes (its length
+// byte capped at 71), as KeyText gives it.
+std::string_view ChunkKeyOf(const unsigned char* record);
+
 // The chunk number right-aligned in three characters: "  1", " 10", "100".
 std::string ChunkNumberText(int n);
 // Appends ChunkNumberText(n) to key without building a new string.

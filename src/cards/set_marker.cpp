@@ -141,6 +141,26 @@ void ClearCardInFlight() {
   platform::WriteAt(g_cards.MarkerFile, kInFlight, &none, 1);
 }
 
+void StoreNotedCard(CardStore& store, KeyIndex* marks, const SetMarker& m) {
+  const std::string& title = m.Pending.Title;
+  std::string key;
+  std::int32_t ref = 0;
+  if (!m.DroppedTitle.empty() && m.DroppedTitle != title) {
+    DeleteCard(store, m.DroppedTitle, false);
+    key = m.DroppedTitle;
+    if (marks != nullptr) IndexRemove(*marks, ref, key);
+  }
+  ReplaceCard(store, m.Pending, title);
+  if (marks != nullptr) {
+    key = title;
+    if (m.Marked)
+      IndexInsert(*marks, 0, key);
+    else
+      IndexRemove(*marks, ref, key);
+  }
+  StoreOk = true;
+}
+
 bool CardInFlightNoted() { return g_cards.Marker.CardInFlight; }
 
 void CloseSetMarker(bool remove) {

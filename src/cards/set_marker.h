@@ -27,6 +27,7 @@
 #include <string_view>
 
 #include "cards/card.h"
+#include "cards/card_store.h"
 
 inline constexpr int SetMarkerSize = 13877;
 
@@ -64,5 +65,9 @@ bool NoteCardInFlight(const Card& card, std::string_view droppedTitle, bool mark
 void ClearCardInFlight();
 void KeepCardInFlight();
 bool CardInFlightNoted();
+// Stores the noted card as its command meant to: the dropped title gone, the
+// card under its title, its mark set or taken away in marks (when given).
+void StoreNotedCard(CardStore& store, KeyIndex* marks, const SetMarker& marker);
+
 // Closes the marker of the open set; with remove (a clean close) it is deleted.
 void CloseSetMarker(bool remove);

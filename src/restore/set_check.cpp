@@ -179,8 +179,7 @@ class SetCheck {
       Breathe();
       const unsigned char* record = Record(n);
       if (used_.Get(n)) {
-        const std::size_t stored = record[0] <= ChunkKeyLength ? record[0] : ChunkKeyLength;
-        if (Hash({reinterpret_cast<const char*>(record + 1), stored}) != keyHash_[static_cast<std::size_t>(n)])
+        if (Hash(ChunkKeyOf(record)) != keyHash_[static_cast<std::size_t>(n)])
           return Fail(".ZKX", "Satz " + std::to_string(n) + " enthält einen anderen Schlüssel");
         continue;
       }

@@ -28,11 +28,6 @@ constexpr int kWriteError = 101;
 constexpr std::int64_t kDropEvery = 1 << 16;
 constexpr int kBlockRecords = 256;
 
-std::string_view KeyOf(const unsigned char* record) {
-  const std::size_t n = record[0] <= ChunkKeyLength ? record[0] : ChunkKeyLength;
-  return {reinterpret_cast<const char*>(record + 1), n};
-}
-
 class Rebuild {
  public:
   Rebuild(std::string_view base, platform::FileLock& lock, const RestoreProgress& progress)
@@ -158,7 +153,7 @@ class Rebuild {
       if (i % kDropEvery == 0) source_.DropResidentPages();
       if (!LooksLikeChunkRecord(Source(i))) continue;
       records_.push_back(static_cast<std::int32_t>(i));
-      arena_ += KeyOf(Source(i));
+      arena_ += ChunkKeyOf(Source(i));
       offsets_.push_back(static_cast<std::uint32_t>(arena_.size()));
     }
     sorted_.resize(records_.size());
@@ -362,24 +357,13 @@ class Rebuild {
     CardStore store;
     OpenCardStore(store, Name(".DAT"), Name(".ZKX"));
     if (!StoreOk) return;
-    const std::string& title = marker_.Pending.Title;
-    if (!marker_.DroppedTitle.empty() && marker_.DroppedTitle != title) DeleteCard(store, marker_.DroppedTitle, false);
-    ReplaceCard(store, marker_.Pending, title);
-    CloseCardStore(store);
     KeyIndex marks;
     OpenKeyIndex(marks, Name(".TAG"), TitleKeyLength, false);
     if (!StoreOk && marker_.Marked) CreateKeyIndex(marks, Name(".TAG"), TitleKeyLength, false);
-    if (StoreOk) {
-      std::string t = marker_.DroppedTitle;
-      std::int32_t ref = 0;
-      if (!t.empty()) IndexRemove(marks, ref, t);
-      t = title;
-      if (marker_.Marked)
-        IndexInsert(marks, 0, t);
-      else
-        IndexRemove(marks, ref, t);
-      CloseKeyIndex(marks);
-    }
+    const bool haveMarks = StoreOk;
+    StoreNotedCard(store, haveMarks ? &marks : nullptr, marker_);
+    CloseCardStore(store);
+    if (haveMarks) CloseKeyIndex(marks);
     marker_.CardInFlight = false;
     result_.pendingCardStored = true;
   }
