@@ -64,6 +64,12 @@ int OpenWith(std::string_view name, FileHandle& f, int flags) {
   return 0;
 }
 
+// The directory part of a path ("." when there is none).
+std::string DirectoryOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
 }  // namespace
 
 bool FaultPasses(FileOp op) { return Injected(op) == 0; }
@@ -131,6 +137,25 @@ int CreateNewFile(std::string_view name, FileHandle& f) {
   int rc = OpenWith(name, f, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
   if (rc == 0) MadeNew().insert(OsPath(name));
   return rc;
+}
+
+int CreateScratchFileBeside(std::string_view name, FileHandle& f) {
+  f.fd = -1;
+  if (int e = Injected(FileOp::Open)) return e;
+  const std::string dir = DirectoryOf(OsPath(name));
+  int fd;
+  do {
+    fd = ::open(dir.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    // No unnamed files here: a new name, taken away at once.
+    std::string temp = dir + "/.zm-scratch-XXXXXX";
+    fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd >= 0) ::unlink(temp.c_str());
+  }
+  if (fd < 0) return DosErrorCode(errno);
+  f.fd = fd;
+  return 0;
 }
 
 int OpenFileForReading(std::string_view name, FileHandle& f) {
@@ -269,9 +294,7 @@ int LinkFile(std::string_view from, std::string_view to) {
 }
 
 int CommitDirectoryOf(std::string_view name) {
-  std::string path = OsPath(name);
-  auto slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const std::string dir = DirectoryOf(OsPath(name));
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return DosErrorCode(errno);
   int rc = ::fsync(fd) == 0 ? 0 : DosErrorCode(errno);

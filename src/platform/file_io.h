@@ -33,6 +33,10 @@ int OpenFile(std::string_view name, FileHandle& f);
 // (code 5) when anything of that name is there, a symbolic link included, so
 // a planted link is never followed.
 int CreateNewFile(std::string_view name, FileHandle& f);
+// A file without a name in the directory of the named file, for reading
+// and writing: space for scratch data that is gone with the handle, also
+// after a kill.
+int CreateScratchFileBeside(std::string_view name, FileHandle& f);
 // Open an existing file for reading only.  The open never waits (a FIFO does
 // not block it).
 int OpenFileForReading(std::string_view name, FileHandle& f);

@@ -17,6 +17,7 @@
 #include "storage/index_builder.h"
 #include "storage/index_image.h"
 #include "storage/key_index.h"
+#include "storage/key_sorter.h"
 #include "storage/little_endian.h"
 #include "storage/record_file.h"
 
@@ -27,6 +28,10 @@ constexpr int kReadError = 100;
 constexpr int kWriteError = 101;
 constexpr std::int64_t kDropEvery = 1 << 16;
 constexpr int kBlockRecords = 256;
+// Memory for sorting: the chunk keys, the titles kept and the old marks.
+constexpr std::size_t kChunkKeysBudget = std::size_t{20} << 20;
+constexpr std::size_t kTitleKeysBudget = std::size_t{8} << 20;
+constexpr std::size_t kMarksBudget = std::size_t{4} << 20;
 
 class Rebuild {
  public:
@@ -134,43 +139,38 @@ class Rebuild {
   }
 
   const unsigned char* Source(std::int64_t n) const { return source_.Data() + n * ChunkRecordLength; }
-  // The key of candidate c (the records that pass the record test, in file
-  // order).
-  std::string_view KeyAt(std::int32_t c) const {
-    const auto i = static_cast<std::size_t>(c);
-    return std::string_view(arena_).substr(offsets_[i], offsets_[i + 1] - offsets_[i]);
+  bool Kept(std::int32_t record) const {
+    const auto r = static_cast<std::size_t>(record);
+    return (keep_[r / 64] >> (r % 64) & 1) != 0;
+  }
+  // The number a kept record gets in the new data file: 1, 2, ... in file
+  // order.
+  std::int32_t NewNumber(std::int32_t record) const {
+    const auto r = static_cast<std::size_t>(record);
+    const std::uint64_t below = keep_[r / 64] & ((std::uint64_t{1} << (r % 64)) - 1);
+    return keptBefore_[r / 64] + static_cast<std::int32_t>(__builtin_popcountll(below)) + 1;
   }
 
-  // The records that pass the test, sorted by key; of equal keys the first
-  // in file order; then those that belong to a card, in file order, copied.
+  // The keys of the records that pass the test go through the sorter; of
+  // equal keys the first in file order wins, and those that belong to a card
+  // are copied in file order.
   void CopyRecords() {
     if (int rc = source_.Open(Name(".DAT")); rc != 0) platform::RunTimeError(rc == 2 ? 2 : kReadError);
     const std::int64_t last = source_.Size() / ChunkRecordLength - 1;
-    // The keys in one block of memory: sorting them there does not fault the
-    // whole data file in, and its pages can be given back as the pass goes.
-    offsets_.push_back(0);
+    std::int64_t candidates = 0;
     for (std::int64_t i = 1; i <= last; ++i) {
       if (i % kDropEvery == 0) source_.DropResidentPages();
       if (!LooksLikeChunkRecord(Source(i))) continue;
-      records_.push_back(static_cast<std::int32_t>(i));
-      arena_ += ChunkKeyOf(Source(i));
-      offsets_.push_back(static_cast<std::uint32_t>(arena_.size()));
+      chunkKeys_.Add(ChunkKeyOf(Source(i)), static_cast<std::int32_t>(i));
+      ++candidates;
     }
-    sorted_.resize(records_.size());
-    for (std::size_t c = 0; c < sorted_.size(); ++c) sorted_[c] = static_cast<std::int32_t>(c);
-    std::sort(sorted_.begin(), sorted_.end(), [this](std::int32_t a, std::int32_t b) {
-      const int c = KeyAt(a).compare(KeyAt(b));
-      return c != 0 ? c < 0 : a < b;
-    });
-    sorted_.erase(std::unique(sorted_.begin(), sorted_.end(),
-                              [this](std::int32_t a, std::int32_t b) { return KeyAt(a) == KeyAt(b); }),
-                  sorted_.end());
+    source_.DropResidentPages();
+    keep_.assign(static_cast<std::size_t>(last + 1) / 64 + 1, 0);
     MarkCardChunks();
+    keptBefore_.assign(keep_.size(), 0);
+    for (std::size_t w = 1; w < keep_.size(); ++w)
+      keptBefore_[w] = keptBefore_[w - 1] + static_cast<std::int32_t>(__builtin_popcountll(keep_[w - 1]));
 
-    std::vector<bool> keep(static_cast<std::size_t>(last + 1), false);
-    for (std::size_t k = 0; k < sorted_.size(); ++k)
-      if (belongs_[k]) keep[static_cast<std::size_t>(records_[static_cast<std::size_t>(sorted_[k])])] = true;
-    newNumber_.assign(static_cast<std::size_t>(last + 1), 0);
     // Written a block at a time behind the header: the records keep their
     // order and get the numbers 1, 2, ...
     std::vector<unsigned char> block;
@@ -182,97 +182,78 @@ class Rebuild {
       data_.RecordCount += static_cast<std::int32_t>(block.size() / ChunkRecordLength);
       block.clear();
     };
-    std::int32_t next = 1;
     for (std::int64_t i = 0; i <= last; ++i) {
       if (i % kDropEvery == 0) source_.DropResidentPages();
-      if (keep[static_cast<std::size_t>(i)]) {
+      if (i > 0 && Kept(static_cast<std::int32_t>(i))) {
         block.insert(block.end(), Source(i), Source(i) + ChunkRecordLength);
-        newNumber_[static_cast<std::size_t>(i)] = next++;
         ++result_.recordsKept;
         if (block.size() == block.capacity()) writeBlock();
-      } else if (i > 0 && LooksLikeChunkRecord(Source(i))) {
-        ++result_.recordsDropped;
       }
       Count(RestoreStep::CopyRecords, last - i, i == last);
     }
+    result_.recordsDropped = candidates - result_.recordsKept;
     writeBlock();
     FlushRecordFile(data_);
     CloseRecordFile(data_);
   }
 
   // A chunk belongs to a card when it is chunk 1 or the same title's chunk
-  // before it belongs; keys sort in chunk order within a title, so one pass
-  // in key order decides.
+  // before it belongs.  In key order a title's chunks come in rising order,
+  // and between two of them only keys that begin with the title: so the
+  // titles still open are prefixes of the key at hand, a handful at most.
   void MarkCardChunks() {
-    belongs_.assign(sorted_.size(), false);
-    std::string wanted;
-    for (std::size_t k = 0; k < sorted_.size(); ++k) {
+    struct Open {
+      std::string title;
+      int last;  // the highest of its chunks 1, 2, ... met so far
+    };
+    std::vector<Open> open;
+    std::string previous;
+    bool first = true;
+    std::string_view key;
+    std::int32_t record = 0;
+    chunkKeys_.Start();
+    while (chunkKeys_.Next(key, record)) {
+      if (!first && key == previous) continue;  // a later record of the key
+      first = false;
+      previous.assign(key);
       std::string_view title;
       int n = 0;
-      if (!SplitChunkKey(KeyAt(sorted_[k]), title, n)) continue;
-      if (n == 1) {
-        belongs_[k] = true;
-        continue;
-      }
-      wanted.assign(title);
-      AppendChunkNumber(wanted, n - 1);
-      if (k > 0 && KeyAt(sorted_[k - 1]) == wanted) {  // mostly the key just before
-        belongs_[k] = belongs_[k - 1];
-        continue;
-      }
-      auto it = std::lower_bound(sorted_.begin(), sorted_.begin() + static_cast<std::ptrdiff_t>(k), wanted,
-                                 [this](std::int32_t a, const std::string& key) { return KeyAt(a) < key; });
-      if (it != sorted_.begin() + static_cast<std::ptrdiff_t>(k) && KeyAt(*it) == wanted)
-        belongs_[k] = belongs_[static_cast<std::size_t>(it - sorted_.begin())];
+      if (!SplitChunkKey(key, title, n)) continue;
+      std::erase_if(open, [key](const Open& o) { return !key.starts_with(o.title); });
+      auto it = std::find_if(open.begin(), open.end(), [title](const Open& o) { return o.title == title; });
+      if (it == open.end()) it = open.insert(open.end(), Open{std::string(title), 0});
+      if (n != it->last + 1) continue;
+      it->last = n;
+      const auto r = static_cast<std::size_t>(record);
+      keep_[r / 64] |= std::uint64_t{1} << (r % 64);
+      ++keptChunks_;
+      if (n == 1) titleKeys_.Add(title, record);
     }
   }
 
   // Both indexes built whole from the keys in order, their pages full.
   void BuildIndexes() {
-    std::vector<std::int32_t> chunks, titles;  // records of the source, in key order
-    for (std::size_t k = 0; k < sorted_.size(); ++k) {
-      if (!belongs_[k]) continue;
-      chunks.push_back(sorted_[k]);
-      std::string_view title;
-      int n = 0;
-      if (SplitChunkKey(KeyAt(sorted_[k]), title, n) && n == 1) titles.push_back(sorted_[k]);
-    }
-    // Titles mostly sort as their first chunks do; not where a title goes on
-    // with a byte below the blank.
-    const auto titleOf = [this](std::int32_t c) {
-      std::string_view key = KeyAt(c);
-      return key.substr(0, key.size() - 3);
-    };
-    const auto byTitle = [&titleOf](std::int32_t a, std::int32_t b) { return titleOf(a) < titleOf(b); };
-    if (!std::is_sorted(titles.begin(), titles.end(), byTitle)) std::sort(titles.begin(), titles.end(), byTitle);
-    result_.cards = static_cast<std::int64_t>(titles.size());
-
-    const std::int64_t total = static_cast<std::int64_t>(chunks.size() + titles.size());
+    result_.cards = titleKeys_.Count();
+    const std::int64_t total = keptChunks_ + titleKeys_.Count();
     std::int64_t done = 0;
-    const auto from = [&](const std::vector<std::int32_t>& records, bool title) {
-      return [&, title](std::int64_t i, std::string_view& key, std::int32_t& ref) {
-        const std::int32_t c = records[static_cast<std::size_t>(i)];
-        key = title ? titleOf(c) : KeyAt(c);
-        ref = newNumber_[static_cast<std::size_t>(records_[static_cast<std::size_t>(c)])];
+    const auto from = [&](KeySorter& keys, bool all) {
+      keys.Start();
+      return [&, all](std::int64_t, std::string_view& key, std::int32_t& ref) {
+        std::int32_t record = 0;
+        while (keys.Next(key, record) && !all && !Kept(record)) {
+        }
+        ref = NewNumber(record);
         ++done;
         Count(RestoreStep::BuildIndexes, total - done, done == total);
       };
     };
-    BuildKeyIndex(chunks_, static_cast<std::int64_t>(chunks.size()), from(chunks, false));
-    BuildKeyIndex(titles_, static_cast<std::int64_t>(titles.size()), from(titles, true));
+    BuildKeyIndex(chunks_, keptChunks_, from(chunkKeys_, false));
+    BuildKeyIndex(titles_, titleKeys_.Count(), from(titleKeys_, true));
     if (total == 0) Count(RestoreStep::BuildIndexes, 0, true);
     FlushKeyIndex(chunks_);
     FlushKeyIndex(titles_);
     CloseKeyIndex(chunks_);
     CloseKeyIndex(titles_);
-  }
-
-  bool CardKept(std::string_view title) const {
-    std::string key(title);
-    AppendChunkNumber(key, 1);
-    auto it = std::lower_bound(sorted_.begin(), sorted_.end(), key,
-                               [this](std::int32_t a, const std::string& k) { return KeyAt(a) < k; });
-    return it != sorted_.end() && KeyAt(*it) == key && belongs_[static_cast<std::size_t>(it - sorted_.begin())];
   }
 
   // The titles of the old mark index: walked when it is sound, else read
@@ -281,34 +262,78 @@ class Rebuild {
     platform::MappedFile tag;
     if (!platform::FileExists(Name(".TAG")) || tag.Open(Name(".TAG")) != 0) return;
     IndexImage image{tag.Data(), tag.Size(), TitleKeyLength};
+    // What a damaged index gave before its fault is met again in its pages;
+    // the join takes each title once.
     IndexImageCheck c = CheckIndexImage(image, [this](std::string_view key, std::int32_t, std::string&) {
-      oldMarks_.emplace_back(key);
+      oldMarks_.Add(key, 0);
       return true;
     });
-    if (c.Ok || image.Size < image.PageLength()) return;
-    oldMarks_.clear();
+    if (c.Ok) return;
+    if (image.Size < image.PageLength()) return;
     for (std::int32_t n = 1; n < image.PageCount(); ++n) {
       const unsigned char* page = image.Page(n);
       const int count = page[0];
       if (count < 1 || count > PageItems) continue;
       for (int k = 1; k <= count; ++k) {
         const unsigned char* item = page + 5 + (k - 1) * (TitleKeyLength + 9);
-        if (item[8] >= 1 && item[8] <= TitleKeyLength) oldMarks_.emplace_back(reinterpret_cast<const char*>(item + 9), item[8]);
+        if (item[8] >= 1 && item[8] <= TitleKeyLength)
+          oldMarks_.Add(std::string_view(reinterpret_cast<const char*>(item + 9), item[8]), 0);
       }
     }
   }
 
+  // The marked titles whose cards are kept, each once, in order: the old
+  // marks joined with the new titles.  Start, then Next until it is false.
+  class KeptMarks {
+   public:
+    KeptMarks(KeySorter& marks, KeySorter& titles) : marks_(marks), titles_(titles) {}
+    void Start() {
+      marks_.Start();
+      titles_.Start();
+      haveMark_ = marks_.Next(mark_, ref_);
+      haveTitle_ = titles_.Next(title_, ref_);
+    }
+    bool Next(std::string_view& title) {
+      while (haveMark_ && haveTitle_) {
+        const int c = mark_.compare(title_);
+        if (c == 0) current_.assign(title_);
+        if (c <= 0) {  // past this mark and its repeats
+          was_.assign(mark_);
+          while ((haveMark_ = marks_.Next(mark_, ref_)) && mark_ == was_) {
+          }
+        }
+        if (c >= 0) haveTitle_ = titles_.Next(title_, ref_);
+        if (c == 0) {
+          title = current_;
+          return true;
+        }
+      }
+      return false;
+    }
+
+   private:
+    KeySorter& marks_;
+    KeySorter& titles_;
+    std::string_view mark_, title_;
+    std::int32_t ref_ = 0;
+    bool haveMark_ = false, haveTitle_ = false;
+    std::string current_, was_;
+  };
+
   void WriteMarks() {
-    std::vector<std::string> kept;
-    for (const std::string& t : oldMarks_)
-      if (CardKept(t)) kept.push_back(t);
-    if (kept.empty()) return;
+    KeptMarks join(oldMarks_, titleKeys_);
+    std::string_view title;
+    std::int64_t kept = 0;
+    for (join.Start(); join.Next(title);) ++kept;
+    if (kept == 0) return;
     KeyIndex marks;
     CreateKeyIndex(marks, Name(".TG$"), TitleKeyLength, false);
-    for (std::string& t : kept) {
-      IndexInsert(marks, 0, t);
-      if (StoreOk) ++result_.marksKept;
-    }
+    join.Start();
+    BuildKeyIndex(marks, kept, [&join](std::int64_t, std::string_view& key, std::int32_t& dataRef) {
+      join.Next(key);
+      dataRef = 0;
+    });
+    result_.marksKept = kept;
     FlushKeyIndex(marks);
     CloseKeyIndex(marks);
     haveMarks_ = true;
@@ -376,13 +401,14 @@ class Rebuild {
   platform::MappedFile source_;
   RecordFile data_;
   KeyIndex chunks_, titles_;
-  std::vector<std::int32_t> records_;    // candidate -> its record in the source
-  std::vector<std::uint32_t> offsets_;   // candidate -> where its key starts in arena_
-  std::string arena_;
-  std::vector<std::int32_t> sorted_;     // candidates in key order, one per key
-  std::vector<bool> belongs_;
-  std::vector<std::int32_t> newNumber_;
-  std::vector<std::string> oldMarks_;
+  // The keys of the records that pass the test, with their record numbers;
+  // the titles of the cards kept with the record of chunk 1; the old marks.
+  KeySorter chunkKeys_{Name(".DAT"), kChunkKeysBudget};
+  KeySorter titleKeys_{Name(".DAT"), kTitleKeysBudget};
+  KeySorter oldMarks_{Name(".DAT"), kMarksBudget};
+  std::vector<std::uint64_t> keep_;        // a bit per record of the source: copied
+  std::vector<std::int32_t> keptBefore_;   // per word of keep_: records kept before it
+  std::int64_t keptChunks_ = 0;
   bool haveMarks_ = false;
 };
 

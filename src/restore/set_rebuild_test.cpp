@@ -104,6 +104,34 @@ TEST_F(RebuildTest, AHealthySetKeepsItsCardsAndMarksAndLosesItsFreeRecords) {
   EXPECT_EQ(check.marks, 2);
 }
 
+// Titles that begin one another: their chunk keys interleave, and the order
+// of their first chunks is not the order of the titles.
+TEST_F(RebuildTest, TitlesThatBeginOneAnotherKeepTheirCardsMarksAndOrder) {
+  const std::string titles[] = {"T", "T ", "T  ", "T  0", "T  1", "T  1  1", "T 1", "T\x01", "T\x1f", "T\xe4", "U"};
+  ASSERT_EQ(OpenCardSetFiles("S"), CardSetOpenResult::Created);
+  for (std::size_t i = 0; i < std::size(titles); ++i) {
+    Card c;
+    c.Title = titles[i];
+    for (std::size_t l = 1; l <= 3 + i * 4; ++l) c.Lines[l] = titles[i] + " Zeile " + std::to_string(l) + std::string(55, 'x');
+    WriteCard(g_cards.Store, c, c.Title, false);
+    MarkTitle(c.Title);
+  }
+  CloseCardSetFiles();
+  ResetCardState();
+  const auto before = Cards("S");
+  ASSERT_EQ(before.size(), std::size(titles));
+
+  restore::RestoreResult r = Restore();
+  EXPECT_EQ(r.outcome, restore::RestoreOutcome::Done) << r.problem;
+  EXPECT_EQ(r.cards, static_cast<std::int64_t>(std::size(titles)));
+  EXPECT_EQ(r.marksKept, static_cast<std::int64_t>(std::size(titles)));
+  EXPECT_EQ(r.recordsDropped, 0);
+  EXPECT_EQ(Cards("S"), before);
+  restore::SetCheckResult check = restore::CheckCardSet("S");
+  EXPECT_TRUE(check.sound) << check.problem;
+  EXPECT_EQ(check.marks, static_cast<std::int64_t>(std::size(titles)));
+}
+
 TEST_F(RebuildTest, ARunStoppedAnywhereLosesNothingAndTheNextRunCompletesIt) {
   MakeSet();
   const auto before = Cards("S");
