@@ -236,6 +236,10 @@ int CloseFile(FileHandle& f) {
   return fault != 0 ? fault : rc;
 }
 
+void StartWriteBack(const FileHandle& f) {
+  if (f.IsOpen()) ::sync_file_range(f.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 int CommitFile(const FileHandle& f) {
   if (int e = Injected(FileOp::Commit)) return e;
   if (!f.IsOpen()) return 6;

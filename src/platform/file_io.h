@@ -55,6 +55,10 @@ std::int64_t FileSize(const FileHandle& f);
 int CloseFile(FileHandle& f);
 // Commit everything written to the open file to disk.
 int CommitFile(const FileHandle& f);
+// Lets the system start writing what was written to the file to disk, and
+// returns at once: a commit later has less to wait for.  Only advice; no
+// result.
+void StartWriteBack(const FileHandle& f);
 
 int RenameFile(std::string_view from, std::string_view to);
 // Puts the file from in the place of to in one step (to may exist; a reader

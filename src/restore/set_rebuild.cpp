@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "cards/card_file_info.h"
@@ -26,8 +27,10 @@ namespace {
 
 constexpr int kReadError = 100;
 constexpr int kWriteError = 101;
-constexpr std::int64_t kDropEvery = 1 << 16;
+constexpr std::int64_t kDropEvery = 1 << 14;
 constexpr int kBlockRecords = 256;
+constexpr std::int64_t kCountEvery = 256;
+constexpr std::int32_t kWriteBackEvery = kBlockRecords * 128;  // records, about 10 MB
 // Memory for sorting: the chunk keys, the titles kept and the old marks.
 constexpr std::size_t kChunkKeysBudget = std::size_t{20} << 20;
 constexpr std::size_t kTitleKeysBudget = std::size_t{8} << 20;
@@ -74,6 +77,7 @@ class Rebuild {
 
     Begin(RestoreStep::Close);
     WriteMarks();
+    sorting_.reset();  // its memory is the check's
     source_.Close();
     PutInPlace();
     MendInfo();
@@ -101,8 +105,9 @@ class Rebuild {
   void End(RestoreStep s) {
     if (progress_.end) progress_.end(s);
   }
+  // Every 256th of the counted records, and the last.
   void Count(RestoreStep s, std::int64_t remaining, bool last) {
-    if (progress_.count) progress_.count(s, remaining, last);
+    if (progress_.count && (last || remaining % kCountEvery == 0)) progress_.count(s, remaining, last);
   }
 
   // B.BAK becomes a second name of the old data file, unless an unfinished
@@ -161,7 +166,7 @@ class Rebuild {
     for (std::int64_t i = 1; i <= last; ++i) {
       if (i % kDropEvery == 0) source_.DropResidentPages();
       if (!LooksLikeChunkRecord(Source(i))) continue;
-      chunkKeys_.Add(ChunkKeyOf(Source(i)), static_cast<std::int32_t>(i));
+      sorting_->chunkKeys.Add(ChunkKeyOf(Source(i)), static_cast<std::int32_t>(i));
       ++candidates;
     }
     source_.DropResidentPages();
@@ -181,6 +186,7 @@ class Rebuild {
       if (!platform::WriteAt(data_.File, at, block.data(), block.size())) StoreFatalWith(ErrWriteNoRecord);
       data_.RecordCount += static_cast<std::int32_t>(block.size() / ChunkRecordLength);
       block.clear();
+      if (data_.RecordCount % kWriteBackEvery < kBlockRecords) StartRecordWriteBack(data_);
     };
     for (std::int64_t i = 0; i <= last; ++i) {
       if (i % kDropEvery == 0) source_.DropResidentPages();
@@ -211,8 +217,8 @@ class Rebuild {
     bool first = true;
     std::string_view key;
     std::int32_t record = 0;
-    chunkKeys_.Start();
-    while (chunkKeys_.Next(key, record)) {
+    sorting_->chunkKeys.Start();
+    while (sorting_->chunkKeys.Next(key, record)) {
       if (!first && key == previous) continue;  // a later record of the key
       first = false;
       previous.assign(key);
@@ -227,14 +233,14 @@ class Rebuild {
       const auto r = static_cast<std::size_t>(record);
       keep_[r / 64] |= std::uint64_t{1} << (r % 64);
       ++keptChunks_;
-      if (n == 1) titleKeys_.Add(title, record);
+      if (n == 1) sorting_->titleKeys.Add(title, record);
     }
   }
 
   // Both indexes built whole from the keys in order, their pages full.
   void BuildIndexes() {
-    result_.cards = titleKeys_.Count();
-    const std::int64_t total = keptChunks_ + titleKeys_.Count();
+    result_.cards = sorting_->titleKeys.Count();
+    const std::int64_t total = keptChunks_ + sorting_->titleKeys.Count();
     std::int64_t done = 0;
     const auto from = [&](KeySorter& keys, bool all) {
       keys.Start();
@@ -247,8 +253,8 @@ class Rebuild {
         Count(RestoreStep::BuildIndexes, total - done, done == total);
       };
     };
-    BuildKeyIndex(chunks_, keptChunks_, from(chunkKeys_, false));
-    BuildKeyIndex(titles_, titleKeys_.Count(), from(titleKeys_, true));
+    BuildKeyIndex(chunks_, keptChunks_, from(sorting_->chunkKeys, false));
+    BuildKeyIndex(titles_, sorting_->titleKeys.Count(), from(sorting_->titleKeys, true));
     if (total == 0) Count(RestoreStep::BuildIndexes, 0, true);
     FlushKeyIndex(chunks_);
     FlushKeyIndex(titles_);
@@ -265,7 +271,7 @@ class Rebuild {
     // What a damaged index gave before its fault is met again in its pages;
     // the join takes each title once.
     IndexImageCheck c = CheckIndexImage(image, [this](std::string_view key, std::int32_t, std::string&) {
-      oldMarks_.Add(key, 0);
+      sorting_->oldMarks.Add(key, 0);
       return true;
     });
     if (c.Ok) return;
@@ -277,7 +283,7 @@ class Rebuild {
       for (int k = 1; k <= count; ++k) {
         const unsigned char* item = page + 5 + (k - 1) * (TitleKeyLength + 9);
         if (item[8] >= 1 && item[8] <= TitleKeyLength)
-          oldMarks_.Add(std::string_view(reinterpret_cast<const char*>(item + 9), item[8]), 0);
+          sorting_->oldMarks.Add(std::string_view(reinterpret_cast<const char*>(item + 9), item[8]), 0);
       }
     }
   }
@@ -321,7 +327,7 @@ class Rebuild {
   };
 
   void WriteMarks() {
-    KeptMarks join(oldMarks_, titleKeys_);
+    KeptMarks join(sorting_->oldMarks, sorting_->titleKeys);
     std::string_view title;
     std::int64_t kept = 0;
     for (join.Start(); join.Next(title);) ++kept;
@@ -403,9 +409,12 @@ class Rebuild {
   KeyIndex chunks_, titles_;
   // The keys of the records that pass the test, with their record numbers;
   // the titles of the cards kept with the record of chunk 1; the old marks.
-  KeySorter chunkKeys_{Name(".DAT"), kChunkKeysBudget};
-  KeySorter titleKeys_{Name(".DAT"), kTitleKeysBudget};
-  KeySorter oldMarks_{Name(".DAT"), kMarksBudget};
+  struct Sorting {
+    explicit Sorting(const std::string& beside)
+        : chunkKeys(beside, kChunkKeysBudget), titleKeys(beside, kTitleKeysBudget), oldMarks(beside, kMarksBudget) {}
+    KeySorter chunkKeys, titleKeys, oldMarks;
+  };
+  std::unique_ptr<Sorting> sorting_ = std::make_unique<Sorting>(Name(".DAT"));
   std::vector<std::uint64_t> keep_;        // a bit per record of the source: copied
   std::vector<std::int32_t> keptBefore_;   // per word of keep_: records kept before it
   std::int64_t keptChunks_ = 0;

@@ -33,7 +33,8 @@ enum class RestoreStep { Prepare, CreateData, CopyRecords, DeleteOld, CreateInde
 
 struct RestoreProgress {
   std::function<void(RestoreStep)> begin;
-  // The counted steps: records still to go; last is true once at the end.
+  // The counted steps: records still to go, given for every 256th record
+  // (remaining a multiple of 256); last is true once at the end.
   std::function<void(RestoreStep, std::int64_t remaining, bool last)> count;
   std::function<void(RestoreStep)> end;
 };

@@ -8,6 +8,8 @@
 inline namespace ZM_STORAGE_ABI {
 namespace {
 
+constexpr std::int32_t kWriteBackEvery = 4096;  // pages
+
 // Keys a subtree of the height holds at the most.  Half of it is never less
 // than a subtree below the root must hold (10, 120, ...), so an even split
 // into as few children as fit keeps every page legal.
@@ -64,6 +66,7 @@ class Builder {
     TakeRecordNumber(ix_, n);
     PackPage(page, ix_.KeyLength);
     WriteRecord(ix_, n, page);
+    if (n % kWriteBackEvery == 0) StartRecordWriteBack(ix_);
     return n;
   }
 

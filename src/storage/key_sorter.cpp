@@ -14,10 +14,9 @@ constexpr std::size_t kRunBufferMost = std::size_t{256} << 10;
 constexpr std::size_t kRunBufferLeast = std::size_t{4} << 10;  // more than one entry
 constexpr std::size_t kWriteBlock = std::size_t{1} << 20;
 
-std::uint64_t PrefixOf(std::string_view key) {
+std::uint64_t BigEndianWord(std::string_view key, std::size_t from) {
   std::uint64_t p = 0;
-  for (std::size_t i = 0; i < 8; ++i)
-    p = p << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+  for (std::size_t i = from; i < from + 8; ++i) p = p << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
   return p;
 }
 
@@ -60,7 +59,7 @@ void KeySorter::Add(std::string_view key, std::int32_t ref) {
   unsigned char r[4];
   StoreI32(r, ref);
   arena_.insert(arena_.end(), r, r + 4);
-  entries_.push_back({PrefixOf(key), at});
+  entries_.push_back({{BigEndianWord(key, 0), BigEndianWord(key, 8)}, at});
   sorted_ = false;
   ++count_;
 }
@@ -116,9 +115,12 @@ void KeySorter::Start() {
     ReadEntry(r);
   }
   bufferNext_ = 0;
+  heads_.resize(readers_.size() + 1);
   heap_.clear();
-  for (std::size_t s = 0; s <= readers_.size(); ++s)
-    if (Current(s) != nullptr) heap_.push_back(s);
+  for (std::size_t s = 0; s <= readers_.size(); ++s) {
+    TakeHead(s);
+    if (heads_[s].entry != nullptr) heap_.push_back(s);
+  }
   const auto greater = [this](std::size_t a, std::size_t b) { return HeapLess(b, a); };
   std::make_heap(heap_.begin(), heap_.end(), greater);
   pendingAdvance_ = false;
@@ -139,9 +141,17 @@ void KeySorter::ReadEntry(RunReader& r) {
   r.entry = whole() ? &r.buffer[r.pos] : nullptr;
 }
 
-const unsigned char* KeySorter::Current(std::size_t s) const {
-  if (s < readers_.size()) return readers_[s].entry;
-  return bufferNext_ < entries_.size() ? arena_.data() + entries_[bufferNext_].at : nullptr;
+void KeySorter::TakeHead(std::size_t s) {
+  Head& h = heads_[s];
+  if (s < readers_.size()) {
+    h.entry = readers_[s].entry;
+    if (h.entry != nullptr) h.prefix = {BigEndianWord(KeyOf(h.entry), 0), BigEndianWord(KeyOf(h.entry), 8)};
+  } else if (bufferNext_ < entries_.size()) {
+    h.entry = arena_.data() + entries_[bufferNext_].at;
+    h.prefix = entries_[bufferNext_].prefix;
+  } else {
+    h.entry = nullptr;
+  }
 }
 
 void KeySorter::Advance(std::size_t s) {
@@ -152,16 +162,22 @@ void KeySorter::Advance(std::size_t s) {
   } else {
     ++bufferNext_;
   }
+  TakeHead(s);
 }
 
-bool KeySorter::HeapLess(std::size_t a, std::size_t b) const { return EntryLess(Current(a), Current(b)); }
+bool KeySorter::HeapLess(std::size_t a, std::size_t b) const {
+  const Head& x = heads_[a];
+  const Head& y = heads_[b];
+  if (x.prefix != y.prefix) return x.prefix < y.prefix;
+  return EntryLess(x.entry, y.entry);
+}
 
 bool KeySorter::Next(std::string_view& key, std::int32_t& ref) {
   const auto greater = [this](std::size_t a, std::size_t b) { return HeapLess(b, a); };
   if (pendingAdvance_) {
     pendingAdvance_ = false;
     Advance(lastSource_);
-    if (Current(lastSource_) != nullptr) {
+    if (heads_[lastSource_].entry != nullptr) {
       heap_.push_back(lastSource_);
       std::push_heap(heap_.begin(), heap_.end(), greater);
     }
@@ -171,7 +187,7 @@ bool KeySorter::Next(std::string_view& key, std::int32_t& ref) {
   lastSource_ = heap_.back();
   heap_.pop_back();
   pendingAdvance_ = true;
-  const unsigned char* e = Current(lastSource_);
+  const unsigned char* e = heads_[lastSource_].entry;
   key = KeyOf(e);
   ref = RefOf(e);
   return true;

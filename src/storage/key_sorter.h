@@ -47,9 +47,21 @@ class KeySorter {
   int Runs() const { return static_cast<int>(runs_.size()); }
 
  private:
+  // The first 16 key bytes, big-endian, zero-padded: most comparisons end
+  // there.
+  struct Prefix {
+    std::uint64_t high, low;
+    bool operator==(const Prefix&) const = default;
+    auto operator<=>(const Prefix&) const = default;
+  };
   struct Entry {
-    std::uint64_t prefix;  // the first 8 key bytes, big-endian, zero-padded
-    std::uint32_t at;      // where the entry starts in arena_
+    Prefix prefix;
+    std::uint32_t at;  // where the entry starts in arena_
+  };
+  // The current entry of a source of the merge (nullptr: at its end).
+  struct Head {
+    Prefix prefix;
+    const unsigned char* entry;
   };
   struct Run {
     std::int64_t begin, end;  // bytes of the scratch file
@@ -66,8 +78,9 @@ class KeySorter {
   void SortBuffer();
   void SpillBuffer();
   void ReadEntry(RunReader& r);
-  // The current entry of source s (a run, or the buffer as the last source).
-  const unsigned char* Current(std::size_t s) const;
+  // heads_[s] := the current entry of source s (a run, or the buffer as the
+  // last source).
+  void TakeHead(std::size_t s);
   void Advance(std::size_t s);
   bool HeapLess(std::size_t a, std::size_t b) const;
 
@@ -85,6 +98,7 @@ class KeySorter {
 
   std::vector<RunReader> readers_;
   std::size_t bufferNext_ = 0;        // the buffer's next entry
+  std::vector<Head> heads_;           // per source
   std::vector<std::size_t> heap_;     // sources with an entry, least on top
   std::size_t lastSource_ = 0;        // the source of the pair given last
   bool pendingAdvance_ = false;

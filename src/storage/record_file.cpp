@@ -164,6 +164,11 @@ void AddRecord(RecordFile& f, std::int32_t& n, const void* buffer) {
   WriteRecord(f, n, buffer);
 }
 
+void StartRecordWriteBack(RecordFile& f) {
+  WritePendingRecords(f);
+  platform::StartWriteBack(f.File);
+}
+
 void ReadRecord(RecordFile& f, std::int32_t n, void* buffer) {
   WritePendingRecords(f);
   g_store.StoreError = 0;

@@ -59,6 +59,10 @@ void OpenRecordFile(RecordFile& f, std::string_view name, std::uint16_t recordLe
                     OpenMode mode = OpenMode::ReadWrite);
 void CloseRecordFile(RecordFile& f);
 void FlushRecordFile(RecordFile& f);
+// Writes the appended records still in memory and lets the system start
+// putting the file on disk (bulk writers call it as they go, so the commit
+// at their end waits less).
+void StartRecordWriteBack(RecordFile& f);
 // Writes the header; with commit the file is also committed to disk (as
 // FlushRecordFile).  The file stays open.
 void SaveRecordFile(RecordFile& f, bool commit);
