@@ -66,9 +66,6 @@ void RewindCardStore(CardStore& store) {
   IndexRewind(store.TitleIndex);
 }
 
-namespace {
-
-// The chunk records of the card under title, in chunk order, into chunks.
 void PackCard(const Card& card, const std::string& title, std::vector<ChunkRecord>& chunks) {
   StoredLine stored[CardLineCount + 1];
   int last = 2;  // the last line that is not a single blank (at least 2)
@@ -101,8 +98,6 @@ void PackCard(const Card& card, const std::string& title, std::vector<ChunkRecor
   }
   g_cards.PackedChunks = used;
 }
-
-}  // namespace
 
 void WriteCard(CardStore& store, const Card& card, std::string_view titleText, bool countIt) {
   std::string& title = CutTitle(g_cards.TitleKey, titleText);

@@ -4,8 +4,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cards/card.h"
+#include "cards/chunk_record.h"
 #include "cards/keyed_file.h"
 
 inline constexpr int TitleKeyLength = 68;
@@ -21,6 +23,9 @@ void OpenCardStore(CardStore& store, std::string_view dataName, std::string_view
 void CloseCardStore(CardStore& store);
 void RewindCardStore(CardStore& store);
 
+// The chunk records of the card under title (at most 68 characters), in
+// chunk order, into chunks[0 .. g_cards.PackedChunks - 1].
+void PackCard(const Card& card, const std::string& title, std::vector<ChunkRecord>& chunks);
 // Stores the card under title; StoreOk false when the title exists.
 void WriteCard(CardStore& store, const Card& card, std::string_view title, bool countIt);
 // Reads the card titled card.Title (not exact: the first title >= it).  The

@@ -77,6 +77,7 @@ class Rebuild {
 
     Begin(RestoreStep::Close);
     WriteMarks();
+    CommitNewFiles();
     sorting_.reset();  // its memory is the check's
     source_.Close();
     PutInPlace();
@@ -199,8 +200,8 @@ class Rebuild {
     }
     result_.recordsDropped = candidates - result_.recordsKept;
     writeBlock();
-    FlushRecordFile(data_);
-    CloseRecordFile(data_);
+    // Committed after the indexes are built: the disk writes it meanwhile.
+    StartRecordWriteBack(data_);
   }
 
   // A chunk belongs to a card when it is chunk 1 or the same title's chunk
@@ -237,7 +238,8 @@ class Rebuild {
     }
   }
 
-  // Both indexes built whole from the keys in order, their pages full.
+  // Both indexes built whole from the keys in order, their pages full; the
+  // disk writes them while the rest is done.
   void BuildIndexes() {
     result_.cards = sorting_->titleKeys.Count();
     const std::int64_t total = keptChunks_ + sorting_->titleKeys.Count();
@@ -256,10 +258,18 @@ class Rebuild {
     BuildKeyIndex(chunks_, keptChunks_, from(sorting_->chunkKeys, false));
     BuildKeyIndex(titles_, sorting_->titleKeys.Count(), from(sorting_->titleKeys, true));
     if (total == 0) Count(RestoreStep::BuildIndexes, 0, true);
+    StartRecordWriteBack(chunks_);
+    StartRecordWriteBack(titles_);
+  }
+
+  // The new files committed to disk and closed.
+  void CommitNewFiles() {
     FlushKeyIndex(chunks_);
     FlushKeyIndex(titles_);
     CloseKeyIndex(chunks_);
     CloseKeyIndex(titles_);
+    FlushRecordFile(data_);
+    CloseRecordFile(data_);
   }
 
   // The titles of the old mark index: walked when it is sound, else read

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cards/card.h"
+#include "cards/card_loader.h"
 #include "cards/card_store.h"
 #include "cards/chunk_record.h"
 #include "platform/console.h"
@@ -127,6 +128,9 @@ std::int32_t ImportCardFile(std::string_view argument, const ImportOptions& opti
       ToolFailure("Fehler: Eine temporäre Datei wurde während des Anlegens ersetzt."_cp, ToolFailed);
   }
 
+  // The cards go in through the loader: records appended as they come, both
+  // indexes built whole at the end.
+  CardLoader loader(store);
   static Card card;
   card.ClearLines();
   std::int32_t count = 0;
@@ -143,8 +147,8 @@ std::int32_t ImportCardFile(std::string_view argument, const ImportOptions& opti
     std::string key;
     while (reader.Next(fields)) {
       if (CsvCard(fields, card, unmapped)) ++cut;
-      WriteCard(store, card, card.Title, false);  // a title met before is dropped
-      if (StoreOk && card.Mark == "*") {
+      const bool added = loader.Add(card, card.Title);  // a title met before is dropped
+      if (added && card.Mark == "*") {
         key = card.Title;
         IndexInsert(marks, 0, key);
       }
@@ -154,7 +158,7 @@ std::int32_t ImportCardFile(std::string_view argument, const ImportOptions& opti
     while (!in.AtEnd()) {
       ReadInterchangeCard(in, card.Title, card.Mark, &card.Lines[1], encoding, unmapped);
       if (in.Error() != 0) break;
-      WriteCard(store, card, card.Title, false);  // a title met before is dropped
+      loader.Add(card, card.Title);  // a title met before is dropped
       counted();
     }
     if (in.Error() != 0) ToolFailure(FileErrorText(inputName, "gelesen"_cp, in.Error()), ToolFailed);
@@ -163,6 +167,7 @@ std::int32_t ImportCardFile(std::string_view argument, const ImportOptions& opti
     counter.Show(count, true);
     platform::ConsoleWriteLine();
   }
+  loader.Finish();
   if (options.csv) {
     SaveKeyIndex(marks, true);
     CloseKeyIndex(marks);
