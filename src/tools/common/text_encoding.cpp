@@ -2,7 +2,14 @@
 
 #include "platform/cp437.h"
 
-bool LooksLikeUtf8(std::string_view bytes) {
+bool LooksLikeUtf8(std::string_view bytes) { return JudgeUtf8(bytes) == Utf8Verdict::Utf8; }
+
+Utf8Verdict JoinUtf8(Utf8Verdict a, Utf8Verdict b) {
+  if (a == Utf8Verdict::NotUtf8 || b == Utf8Verdict::NotUtf8) return Utf8Verdict::NotUtf8;
+  return a == Utf8Verdict::Utf8 || b == Utf8Verdict::Utf8 ? Utf8Verdict::Utf8 : Utf8Verdict::Ascii;
+}
+
+Utf8Verdict JudgeUtf8(std::string_view bytes) {
   bool multiByte = false;
   std::size_t i = 0;
   while (i < bytes.size()) {
@@ -18,10 +25,10 @@ bool LooksLikeUtf8(std::string_view bytes) {
     const bool valid = cp != 0xFFFD || (len == 3 && b0 == 0xEF);
     if (!valid || (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
         (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
-      return false;
+      return Utf8Verdict::NotUtf8;
     multiByte = true;
   }
-  return multiByte;
+  return multiByte ? Utf8Verdict::Utf8 : Utf8Verdict::Ascii;
 }
 
 std::string CardTextToUtf8(std::string_view text) {

@@ -18,6 +18,12 @@ enum class TextEncoding { Cp437, Utf8 };
 // code page 437).
 bool LooksLikeUtf8(std::string_view bytes);
 
+// The same question in parts: bytes split anywhere before a byte below
+// 0x80 are judged part by part, and the verdicts joined.
+enum class Utf8Verdict { Ascii, Utf8, NotUtf8 };
+Utf8Verdict JudgeUtf8(std::string_view bytes);
+Utf8Verdict JoinUtf8(Utf8Verdict a, Utf8Verdict b);
+
 std::string CardTextToUtf8(std::string_view cp437Text);
 // unmapped counts the characters that became "?".
 std::string CardTextFromUtf8(std::string_view utf8Text, std::int64_t& unmapped);

@@ -20,6 +20,16 @@ TEST(TextEncodingTest, Utf8IsFoundOnlyWhenValidAndNotPlainAscii) {
   for (const Case& c : cases) EXPECT_EQ(LooksLikeUtf8(c.bytes), c.utf8) << c.bytes;
 }
 
+TEST(TextEncodingTest, PartsSplitBeforeAsciiBytesJoinToTheVerdictOfTheWhole) {
+  for (std::string_view whole : {"ab M\xC3\xBCller cd", "ab M\x81ller cd \xC3\xBC", "plain", "x\xF0\x9F\x98\x80y\xC3"}) {
+    const Utf8Verdict all = JudgeUtf8(whole);
+    for (std::size_t cut = 1; cut < whole.size(); ++cut) {
+      if (static_cast<unsigned char>(whole[cut]) >= 0x80) continue;
+      EXPECT_EQ(JoinUtf8(JudgeUtf8(whole.substr(0, cut)), JudgeUtf8(whole.substr(cut))), all) << whole << " at " << cut;
+    }
+  }
+}
+
 TEST(TextEncodingTest, EveryCardByteSurvivesUtf8) {
   std::string all;
   for (int b = 1; b < 256; ++b) all += static_cast<char>(b);

@@ -22,6 +22,8 @@
 
 namespace {
 
+constexpr std::int64_t kDropPagesEvery = 8192;  // CSV records
+
 // The three files the store opened must be the temporary files created
 // for it, not something put in their place meanwhile.
 bool StoreOnTemporaryFiles(const CardStore& store, const SetReplacement& set) {
@@ -145,7 +147,9 @@ std::int32_t ImportCardFile(std::string_view argument, const ImportOptions& opti
     std::vector<std::string> fields;
     reader.Next(fields);  // the header
     std::string key;
+    std::int64_t records = 0;
     while (reader.Next(fields)) {
+      if (++records % kDropPagesEvery == 0) csvFile.DropResidentPages();  // read pages need not stay
       if (CsvCard(fields, card, unmapped)) ++cut;
       const bool added = loader.Add(card, card.Title);  // a title met before is dropped
       if (added && card.Mark == "*") {
