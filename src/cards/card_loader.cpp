@@ -17,14 +17,6 @@ std::uint32_t StandardHash(std::string_view title) {
   return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
-// Builds the index from the sorted keys as they come.
-void BuildFrom(KeyIndex& ix, KeySorter& keys) {
-  keys.Start();
-  BuildKeyIndex(ix, keys.Count(), [&keys](std::int64_t, std::string_view& key, std::int32_t& ref) {
-    keys.Next(key, ref);
-  });
-}
-
 }  // namespace
 
 CardLoader::CardLoader(CardStore& store, TitleHash hash)
@@ -88,6 +80,6 @@ void CardLoader::Grow() {
 }
 
 void CardLoader::Finish() {
-  BuildFrom(store_.ChunkIndex, chunkKeys_);
-  BuildFrom(store_.TitleIndex, titleKeys_);
+  BuildKeyIndex(store_.ChunkIndex, chunkKeys_);
+  BuildKeyIndex(store_.TitleIndex, titleKeys_);
 }

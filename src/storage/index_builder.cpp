@@ -86,4 +86,11 @@ void BuildKeyIndex(KeyIndex& ix, std::int64_t count, const IndexSource& source) 
   ix.Header.RootPage = ix.Root;
 }
 
+void BuildKeyIndex(KeyIndex& ix, KeySorter& keys) {
+  keys.Start();
+  BuildKeyIndex(ix, keys.Count(), [&keys](std::int64_t, std::string_view& key, std::int32_t& ref) {
+    keys.Next(key, ref);
+  });
+}
+
 }  // namespace ZM_STORAGE_ABI

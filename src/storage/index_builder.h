@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "storage/key_index.h"
+#include "storage/key_sorter.h"
 
 inline namespace ZM_STORAGE_ABI {
 
@@ -22,5 +23,8 @@ using IndexSource = std::function<void(std::int64_t i, std::string_view& key, st
 // ix must be a key index just created (no pages yet).  Afterwards it holds
 // the count keys; it stays open.
 void BuildKeyIndex(KeyIndex& ix, std::int64_t count, const IndexSource& source);
+
+// The same from every pair of the sorter, whose keys must differ.
+void BuildKeyIndex(KeyIndex& ix, KeySorter& keys);
 
 }  // namespace ZM_STORAGE_ABI

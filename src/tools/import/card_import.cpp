@@ -13,6 +13,8 @@
 #include "platform/file_names.h"
 #include "platform/mapped_file.h"
 #include "platform/text_file.h"
+#include "storage/index_builder.h"
+#include "storage/key_sorter.h"
 #include "tools/common/card_file_lock.h"
 #include "tools/common/console_counter.h"
 #include "tools/common/csv_file.h"
@@ -23,6 +25,7 @@
 namespace {
 
 constexpr std::int64_t kDropPagesEvery = 8192;  // CSV records
+constexpr std::size_t kMarkKeysBudget = std::size_t{4} << 20;
 
 // The three files the store opened must be the temporary files created
 // for it, not something put in their place meanwhile.
@@ -133,6 +136,7 @@ std::int32_t ImportCardFile(std::string_view argument, const ImportOptions& opti
   // The cards go in through the loader: records appended as they come, both
   // indexes built whole at the end.
   CardLoader loader(store);
+  KeySorter markKeys(set.TempName(".DAT"), kMarkKeysBudget);
   static Card card;
   card.ClearLines();
   std::int32_t count = 0;
@@ -146,16 +150,12 @@ std::int32_t ImportCardFile(std::string_view argument, const ImportOptions& opti
     CsvReader reader({reinterpret_cast<const char*>(csvFile.Data()), static_cast<std::size_t>(csvFile.Size())});
     std::vector<std::string> fields;
     reader.Next(fields);  // the header
-    std::string key;
     std::int64_t records = 0;
     while (reader.Next(fields)) {
       if (++records % kDropPagesEvery == 0) csvFile.DropResidentPages();  // read pages need not stay
       if (CsvCard(fields, card, unmapped)) ++cut;
       const bool added = loader.Add(card, card.Title);  // a title met before is dropped
-      if (added && card.Mark == "*") {
-        key = card.Title;
-        IndexInsert(marks, 0, key);
-      }
+      if (added && card.Mark == "*") markKeys.Add(card.Title, 0);
       counted();
     }
   } else {
@@ -173,6 +173,7 @@ std::int32_t ImportCardFile(std::string_view argument, const ImportOptions& opti
   }
   loader.Finish();
   if (options.csv) {
+    BuildKeyIndex(marks, markKeys);
     SaveKeyIndex(marks, true);
     CloseKeyIndex(marks);
   }
