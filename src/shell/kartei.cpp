@@ -162,7 +162,9 @@ void CloseWithoutScreen() {
   // the signal came while the file picker showed another one.
   platform::ChangeDirectory(ui::Picker.StartDirectory);
   g_cards.ShowFooter = nullptr;
-  browse::CloseCardFileSet();
+  // Ended inside a stop for a storage error: the marker stays, so the next
+  // start checks the set.
+  browse::CloseCardFileSet(!g_store.FatalStopBegun);
   Profile& p = g_app.settings;
   p.PullFore = g_menuBar.colours.normalFore;
   p.PullBack = g_menuBar.colours.normalBack;

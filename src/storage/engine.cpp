@@ -44,6 +44,7 @@ void StartStorageEngine() {
   g_store.StoreError = 0;
   g_store.StoreErrorHook = nullptr;
   g_store.InStoreErrorHandler = false;
+  g_store.FatalStopBegun = false;
   g_store.PendingAppends = nullptr;  // a fresh start drops what waits unwritten
   if (g_store.Cache == nullptr) g_store.Cache = new (std::nothrow) PageCache;
   if (g_store.StoreScratch == nullptr) g_store.StoreScratch = new (std::nothrow) unsigned char[SlotSize];
@@ -57,6 +58,7 @@ void ResetStorageEngine() { StartStorageEngine(); }
 
 void StoreFatal() {
   if (g_store.InStoreErrorHandler) platform::Halt(0);
+  g_store.FatalStopBegun = true;
   if (g_store.ErrorTone)
     g_store.ErrorTone();
   else

@@ -54,6 +54,7 @@ struct StoreState {
   std::uint16_t StoreError = 0;
   std::function<void()> StoreErrorHook;  // kartei's stop routine
   bool InStoreErrorHandler = false;
+  bool FatalStopBegun = false;           // StoreFatal has started: the program ends with it
   PageCache* Cache = nullptr;            // allocated once by StartStorageEngine
   unsigned char* StoreScratch = nullptr;  // SlotSize bytes
   // How the fatal stop shows itself; installed by the screen toolkit and kept

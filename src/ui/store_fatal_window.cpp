@@ -4,6 +4,7 @@
 
 #include "platform/display.h"
 #include "platform/key_input.h"
+#include "platform/signals.h"
 #include "storage/engine.h"
 #include "ui/key_reader.h"
 #include "ui/screen_kit.h"
@@ -15,9 +16,10 @@ void StoreFatalWindow(std::uint16_t code) {
   OpenWindow(5, 13, 36, 16, 15, 0, kFrameDouble, "TA E!", true, true);
   WriteInWindow(2, 2, 15, 0, NumberText(code) + ": E!");
   platform::FlushScreen();
+  // A signal to end closes it as a key would: the stop goes on to its end.
   auto& in = platform::TheInput();
-  while (!in.KeyWaiting()) in.Wait(1000);
-  in.ReadKey();
+  while (!in.KeyWaiting() && !platform::TerminationRequested()) in.Wait(1000);
+  if (in.KeyWaiting()) in.ReadKey();
   CloseWindow();
   platform::FlushScreen();
 }

@@ -132,6 +132,18 @@ TEST_F(StopTest, ADiskThatFillsWhileACardIsStoredLeavesTheOldCardAndSaysWhy) {
   EXPECT_EQ(cards["Zweite"], " |bleibt | | ");
   EXPECT_TRUE(SetMarkerPresent(s.Path("ST")));  // the next start checks the set
 
+  // Ended from outside while the error window shows: the marker stays too.
+  RemoveSetMarker(s.Path("ST"));
+  r = s.Run({"ST"}, [&edit](platform::ScriptedInput& in) {
+    edit(in);
+    in.PushPause(20);
+    in.PushAction([] { ::raise(SIGHUP); });
+    in.PushPause(50);
+  });
+  EXPECT_EQ(r.exitCode, 0) << Screen(r);
+  EXPECT_EQ(ReadSetOnDisk(s.Dir(), "ST")["Alt"], " |alter Text | | ");
+  EXPECT_TRUE(SetMarkerPresent(s.Path("ST")));
+
   // The next start finds the set sound and stores the text the user had
   // typed, which was noted before the disk filled.
   r = s.Run({"ST"}, [](platform::ScriptedInput& in) {
@@ -144,6 +156,33 @@ TEST_F(StopTest, ADiskThatFillsWhileACardIsStoredLeavesTheOldCardAndSaysWhy) {
   cards = ReadSetOnDisk(s.Dir(), "ST");
   EXPECT_EQ(cards["Alt"], " |neu r Text | | ");  // typed over the start
   EXPECT_TRUE(restore::CheckCardSet(s.Path("ST")).sound);
+}
+
+// A damaged page of the chunk index that the quick check at open does not
+// reach stops the program while it reads the cards; ended from outside at
+// that window, it keeps the marker, so the next start checks the whole set.
+TEST_F(StopTest, AHangUpAtTheStorageErrorWindowKeepsTheMarker) {
+  std::vector<cards_ui_test::CardSpec> cards;
+  for (int i = 0; i < 60; ++i) cards.push_back({"Karte " + std::to_string(10 + i), {"Zeile"}});
+  cards_ui_test::MakeSet(s.Dir(), "DX", cards);
+  std::string zkx = s.ReadFile("DX.ZKX");
+  ASSERT_GT(zkx.size(), 2300u);
+  zkx.replace(2000, 300, std::string(300, '\xFF'));
+  s.WriteFile("DX.ZKX", zkx);
+  RunResult r = s.Run({"DX"}, [](platform::ScriptedInput& in) { in.PushCode(ui::kKeyEnter); });
+  ASSERT_TRUE(r.scriptRanDry);
+  ASSERT_NE(Screen(r).find("1006: E!"), std::string::npos) << Screen(r);
+  r = s.Run({"DX"}, [](platform::ScriptedInput& in) {
+    in.PushCode(ui::kKeyEnter);
+    in.PushPause(20);
+    in.PushAction([] { ::raise(SIGHUP); });
+    in.PushPause(50);
+  });
+  EXPECT_EQ(r.exitCode, 0) << Screen(r);
+  EXPECT_TRUE(SetMarkerPresent(s.Path("DX")));
+  r = s.Run({"DX"}, [](platform::ScriptedInput& in) { in.PushCode(ui::kKeyEnter); });
+  EXPECT_NE(Screen(r).find("wurde beim letzten Mal nicht ordnungsgemäß"), std::string::npos) << Screen(r);
+  EXPECT_NE(Screen(r).find("DX.ZKX: Schlüssel zu lang"), std::string::npos);
 }
 
 }  // namespace
