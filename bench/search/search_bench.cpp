@@ -35,6 +35,7 @@
 #include "forms/card_window.h"
 #include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/file_io.h"
 #include "platform/key_input.h"
 #include "frame/app_state.h"
 #include "frame/footer.h"
@@ -171,6 +172,7 @@ void BM_WalkAlone(benchmark::State& state) {
 // key script, the walk with the footer progress for every card.
 void BM_MarkByContentCommand(benchmark::State& state) {
   const int flushesBefore = g_display->flushes;
+  const int readsBefore = platform::FileFaults::Done(platform::FileOp::Read);
   for (auto _ : state) {
     g_keys->PushText(kNeedle);
     g_keys->PushCode(13);
@@ -178,8 +180,12 @@ void BM_MarkByContentCommand(benchmark::State& state) {
   }
   state.counters["cards"] = g_cardsTotal;
   state.counters["marked"] = MarkedCount;
-  state.counters["flushes_per_run"] =
-      static_cast<double>(g_display->flushes - flushesBefore) / static_cast<double>(state.iterations());
+  const auto runs = static_cast<double>(state.iterations());
+  state.counters["flushes_per_run"] = static_cast<double>(g_display->flushes - flushesBefore) / runs;
+  // Reads of the files (a block of the pass, an index page, a record): what
+  // the marking costs beyond the pass shows here first.
+  state.counters["reads_per_run"] =
+      static_cast<double>(platform::FileFaults::Done(platform::FileOp::Read) - readsBefore) / runs;
 }
 
 // Suchen / "Inhalt in der Karte" for a word no card holds: the walk to the

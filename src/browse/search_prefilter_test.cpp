@@ -151,12 +151,12 @@ TEST_F(SearchPrefilterTest, OnlyTheCardsThePassPointsAtAreRead) {
   };
   const int plain = reads(false);
   const int filtered = reads(true);
-  // Both end by reading the card to return to, Alpha (five chunks).  The
-  // plain walk reads the twelve chunks of all cards before, the other one
-  // block of the data file and the three one-chunk cards that hold the word
-  // (in either case).
-  EXPECT_EQ(plain, 12 + 5);
-  EXPECT_EQ(filtered, 1 + 3 + 5);
+  // A card's chunks lie side by side in the data file: one read a card.
+  // Both end by reading the card to return to, Alpha.  The plain walk reads
+  // the seven cards of the set, the other one block of the data file and
+  // the three cards that hold the word (in either case).
+  EXPECT_EQ(plain, 7 + 1);
+  EXPECT_EQ(filtered, 1 + 3 + 1);
 }
 
 }  // namespace
