@@ -13,6 +13,7 @@
 //   search_bench [--cards=N] [Google Benchmark options]
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -108,6 +109,18 @@ void WriteCardFile() {
   sqlite3_finalize(insert);
   Exec("COMMIT");
   CloseCardStore(store);
+}
+
+// The files just made reach the disk before anything is timed: otherwise
+// the system writes back what may be two gigabytes while the first
+// benchmarks run, and their times depend on when it does.
+void SyncScratchFiles() {
+  for (const fs::directory_entry& entry : fs::directory_iterator(fs::current_path())) {
+    const int fd = ::open(entry.path().c_str(), O_RDONLY);
+    if (fd < 0) continue;
+    ::fsync(fd);
+    ::close(fd);
+  }
 }
 
 double PeakRssMb() {
@@ -275,6 +288,7 @@ int main(int argc, char** argv) {
   bench_support::ScratchRun scratch("search-bench");
   StartStorageEngine();
   WriteCardFile();
+  SyncScratchFiles();
   StartLikeKartei();
 
   benchmark::Initialize(&argc, argv);
