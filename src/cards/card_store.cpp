@@ -202,8 +202,8 @@ void ReadChunks(CardStore& store, Card& card, const std::string& t) {
       // Neighbouring records inside the file in one read; a record the
       // file does not hold is asked for alone (the read stops the program).
       int count = 1;
-      while (i + count < found && refs[i + count] == refs[i] + count && refs[i] >= 1 &&
-             refs[i + count] < records)
+      while (i + count < found && refs[i] >= 1 && refs[i + count] < records &&
+             refs[i + count] == static_cast<std::int64_t>(refs[i]) + count)
         ++count;
       if (count == 1)
         ReadRecord(store.Data, refs[i], run);
