@@ -13,6 +13,7 @@
 //   search_bench [--cards=N] [Google Benchmark options]
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -35,6 +36,7 @@
 #include "forms/card_window.h"
 #include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/file_io.h"
 #include "platform/key_input.h"
 #include "frame/app_state.h"
 #include "frame/footer.h"
@@ -109,6 +111,18 @@ void WriteCardFile() {
   CloseCardStore(store);
 }
 
+// The files just made reach the disk before anything is timed: otherwise
+// the system writes back what may be two gigabytes while the first
+// benchmarks run, and their times depend on when it does.
+void SyncScratchFiles() {
+  for (const fs::directory_entry& entry : fs::directory_iterator(fs::current_path())) {
+    const int fd = ::open(entry.path().c_str(), O_RDONLY);
+    if (fd < 0) continue;
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
 double PeakRssMb() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -171,6 +185,7 @@ void BM_WalkAlone(benchmark::State& state) {
 // key script, the walk with the footer progress for every card.
 void BM_MarkByContentCommand(benchmark::State& state) {
   const int flushesBefore = g_display->flushes;
+  const int readsBefore = platform::FileFaults::Done(platform::FileOp::Read);
   for (auto _ : state) {
     g_keys->PushText(kNeedle);
     g_keys->PushCode(13);
@@ -178,8 +193,12 @@ void BM_MarkByContentCommand(benchmark::State& state) {
   }
   state.counters["cards"] = g_cardsTotal;
   state.counters["marked"] = MarkedCount;
-  state.counters["flushes_per_run"] =
-      static_cast<double>(g_display->flushes - flushesBefore) / static_cast<double>(state.iterations());
+  const auto runs = static_cast<double>(state.iterations());
+  state.counters["flushes_per_run"] = static_cast<double>(g_display->flushes - flushesBefore) / runs;
+  // Reads of the files (a block of the pass, an index page, a record): what
+  // the marking costs beyond the pass shows here first.
+  state.counters["reads_per_run"] =
+      static_cast<double>(platform::FileFaults::Done(platform::FileOp::Read) - readsBefore) / runs;
 }
 
 // Suchen / "Inhalt in der Karte" for a word no card holds: the walk to the
@@ -269,6 +288,7 @@ int main(int argc, char** argv) {
   bench_support::ScratchRun scratch("search-bench");
   StartStorageEngine();
   WriteCardFile();
+  SyncScratchFiles();
   StartLikeKartei();
 
   benchmark::Initialize(&argc, argv);

@@ -95,7 +95,6 @@ bool ContentPrefilter::TextHolds(const unsigned char* text, std::size_t length) 
 }
 
 bool ContentPrefilter::Build(CardStore& store, std::string_view upperWord) {
-  found_.clear();
   titles_.clear();
   next_ = 0;
   if (!Prepare(upperWord)) return false;
@@ -107,20 +106,12 @@ bool ContentPrefilter::Build(CardStore& store, std::string_view upperWord) {
     const unsigned char* text = record + offsetof(ChunkRecord, Text);
     const std::size_t length = record[offsetof(ChunkRecord, TextLength)];
     if (!TextHolds(text, length)) continue;
-    if (found_.size() >= kMaxCards) return false;
-    std::size_t keyLength = record[offsetof(ChunkRecord, KeyLength)];
-    if (keyLength > ChunkKeyLength) keyLength = ChunkKeyLength;
-    found_.push_back({n, std::string(reinterpret_cast<const char*>(record) + offsetof(ChunkRecord, Key), keyLength)});
+    if (titles_.size() >= kMaxCards) return false;
+    // The key names the card: its title and the chunk number.
+    const std::string_view key = ChunkKeyOf(record);
+    if (key.size() < 3) continue;
+    titles_.emplace_back(key.substr(0, key.size() - 3));
   }
-  // A record counts when its key leads to it: then its card reads it.
-  for (Found& f : found_) {
-    std::int32_t ref = 0;
-    IndexFind(store.ChunkIndex, ref, f.key);
-    if (!StoreOk || ref != f.record || f.key.size() < 3) continue;
-    f.key.resize(f.key.size() - 3);  // the chunk number off: the title
-    titles_.push_back(std::move(f.key));
-  }
-  StoreOk = true;
   std::sort(titles_.begin(), titles_.end());
   titles_.erase(std::unique(titles_.begin(), titles_.end()), titles_.end());
   return true;

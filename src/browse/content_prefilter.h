@@ -1,7 +1,6 @@
 // The pass over the data file in front of a content walk.  One sequential
 // read of the .DAT (in large blocks) finds the chunk records whose text
-// holds the search word; each such record names its card by its key, which
-// the chunk index must confirm (the key leads to this very record).  The
+// holds the search word; each such record names its card by its key.  The
 // walk then steps through the titles in order as before, but reads and
 // examines only the cards so named; the others cannot hold the word.  The
 // hits, their order, the messages and the progress are those of the walk
@@ -11,7 +10,11 @@
 // - the word is looked for without its trailing blanks (the blanks a line
 //   is padded with are not stored), case-blind as the match is (FoldCase:
 //   a-z and the letter pairs of code page 437);
-// - records on the free chain are not confirmed by the index.
+// - a record that is no longer a card's (on the free chain, or left by a
+//   damaged index) may name a card too many: the walk reads that card, if
+//   there is one, and its own text decides.  The pass is not asked to tell
+//   live records from dead ones, which would cost a search of the chunk
+//   index for every record found.
 // Only a damaged chunk index that leads a key to a record holding another
 // key could hide a card from the pass; the restore tool rebuilds such an
 // index from the data file.
@@ -55,11 +58,6 @@ class ContentPrefilter {
   unsigned char anchorByte_ = 0;  // that character, or-ed with anchorFold_
   unsigned char anchorFold_ = 0;  // 0x20 for a letter (both cases), else 0
   bool anchorPaired_ = false;     // an umlaut capital: both cases byte by byte
-  struct Found {
-    std::int32_t record;
-    std::string key;
-  };
-  std::vector<Found> found_;
   std::vector<std::string> titles_;  // sorted, distinct
   std::size_t next_ = 0;             // first title not yet passed
 };

@@ -2,6 +2,7 @@
 // the walk that reads every card, in the same order, with the same progress.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "cards/card_file_set.h"
 #include "cards/card_state.h"
 #include "cards/card_store.h"
+#include "cards/chunk_record.h"
 #include "cards/marks.h"
 #include "forms/card_window.h"
 #include "frame/app_state.h"
@@ -60,6 +62,17 @@ class SearchPrefilterTest : public ui::testing::HeadlessScreen {
     Write("Zeta", {"nadel im Heuhaufen"});
     DeleteCard(g_cards.Store, "Zeta", true);
     Write("Omega", {"nichts", "NADEL"});
+    // A record of Ypsilon's first chunk that the index does not lead to (a
+    // change cut short): it holds the word, the card itself does not.
+    Write("Ypsilon", {"heu"});
+    ChunkRecord orphan;
+    orphan.Start("Ypsilon  1");
+    const std::string text = std::string(1, '\x06') + "nadel ";
+    std::memcpy(orphan.Text, text.data(), text.size());
+    orphan.TextLength = static_cast<std::uint8_t>(text.size());
+    std::int32_t orphanRef = 0;
+    AddRecord(g_cards.Store.Data, orphanRef, &orphan);
+    ASSERT_TRUE(StoreOk);
     MarkTitle("Gamma");
     MarkTitle("Omega");
     CountCards();
@@ -151,12 +164,12 @@ TEST_F(SearchPrefilterTest, OnlyTheCardsThePassPointsAtAreRead) {
   };
   const int plain = reads(false);
   const int filtered = reads(true);
-  // Both end by reading the card to return to, Alpha (five chunks).  The
-  // plain walk reads the twelve chunks of all cards before, the other one
-  // block of the data file and the three one-chunk cards that hold the word
-  // (in either case).
-  EXPECT_EQ(plain, 12 + 5);
-  EXPECT_EQ(filtered, 1 + 3 + 5);
+  // A card's chunks lie side by side in the data file: one read a card.
+  // Both end by reading the card to return to, Alpha.  The plain walk reads
+  // the eight cards of the set, the other one block of the data file and
+  // the three cards that hold the word (in either case).
+  EXPECT_EQ(plain, 8 + 1);
+  EXPECT_EQ(filtered, 1 + 3 + 1);
 }
 
 }  // namespace

@@ -46,6 +46,8 @@ struct CardState {
 
   // Scratch buffers, reused by every operation.
   ChunkRecord Chunk{};
+  std::int32_t ChunkRefs[kChunksPerRead]{};  // a card's chunks being read
+  ChunkRecord ChunkRun[kChunksPerRead]{};     // their records
   std::vector<ChunkRecord> Chunks;    // a card packed for writing
   std::size_t PackedChunks = 0;       // how many of them hold the card
   std::vector<std::int32_t> NewRefs;  // their records while a card is replaced

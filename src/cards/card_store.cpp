@@ -145,39 +145,70 @@ bool StepOrFind(KeyIndex& ix, std::string& key, const std::string& expected, std
   return StoreOk;
 }
 
+// The lines of one chunk from line j on; false when the card is full
+// (later chunks could only hold lines past 199).
+bool TakeChunkLines(Card& card, const ChunkRecord& chunk, std::size_t& j) {
+  std::size_t pos = 0;
+  const std::size_t end = chunk.TextLength;
+  while (pos < end && j <= static_cast<std::size_t>(CardLineCount)) {
+    std::size_t len = static_cast<unsigned char>(chunk.Text[pos]);
+    ++pos;
+    if (len > end - pos) len = end - pos;  // a damaged length byte
+    std::size_t keep = len < static_cast<std::size_t>(MaxLineLength) ? len : MaxLineLength;
+    std::string& line = card.Lines[j++];
+    line.assign(chunk.Text + pos, keep);
+    line.resize(MaxLineLength, ' ');
+    pos += len;
+  }
+  return j <= static_cast<std::size_t>(CardLineCount);
+}
+
 // The content of the card titled t (present in the title index) into the
 // card, whose lines are empty; StoreOk false when chunk 1 is missing.  The
-// chunks are found by stepping the chunk index from chunk 1 on.
+// chunks are found by stepping the chunk index from chunk 1 on, a few at a
+// time; chunks that lie in neighbouring records (a card is written in one
+// go) are read with one read.
 void ReadChunks(CardStore& store, Card& card, const std::string& t) {
   std::string& key = g_cards.ChunkKey;
   std::string& expected = g_cards.SearchText;
-  ChunkRecord& chunk = g_cards.Chunk;
+  std::int32_t* refs = g_cards.ChunkRefs;
+  ChunkRecord* run = g_cards.ChunkRun;
+  const std::int32_t records = store.Data.RecordCount;
   std::size_t j = 1;
-  for (int n = 1; n <= MaxChunkNumber; ++n) {
-    expected = t;
-    AppendChunkNumber(expected, n);
-    std::int32_t ref = 0;
-    if (!StepOrFind(store.ChunkIndex, key, expected, ref, n > 1)) {
+  bool full = false;
+  bool lastFound = true;
+  for (int n = 1; n <= MaxChunkNumber && lastFound && !full;) {
+    // The records of chunks n, n + 1, ... as far as they go.
+    int found = 0;
+    while (found < kChunksPerRead && n + found <= MaxChunkNumber) {
+      expected = t;
+      AppendChunkNumber(expected, n + found);
+      if (!StepOrFind(store.ChunkIndex, key, expected, refs[found], n + found > 1)) {
+        lastFound = false;
+        break;
+      }
+      ++found;
+    }
+    if (found == 0) {
       StoreOk = n > 1;  // chunk 1 missing: the card has no content
       break;
     }
-    ReadRecord(store.Data, ref, &chunk);
-    std::size_t pos = 0;
-    const std::size_t end = chunk.TextLength;
-    while (pos < end && j <= static_cast<std::size_t>(CardLineCount)) {
-      std::size_t len = static_cast<unsigned char>(chunk.Text[pos]);
-      ++pos;
-      if (len > end - pos) len = end - pos;  // a damaged length byte
-      std::size_t keep = len < static_cast<std::size_t>(MaxLineLength) ? len : MaxLineLength;
-      std::string& line = card.Lines[j++];
-      line.assign(chunk.Text + pos, keep);
-      line.resize(MaxLineLength, ' ');
-      pos += len;
+    for (int i = 0; i < found && !full;) {
+      // Neighbouring records inside the file in one read; a record the
+      // file does not hold is asked for alone (the read stops the program).
+      int count = 1;
+      while (i + count < found && refs[i] >= 1 && refs[i + count] < records &&
+             refs[i + count] == static_cast<std::int64_t>(refs[i]) + count)
+        ++count;
+      if (count == 1)
+        ReadRecord(store.Data, refs[i], run);
+      else
+        ReadRecords(store.Data, refs[i], count, run);
+      for (int k = 0; k < count && !full; ++k) full = !TakeChunkLines(card, run[k], j);
+      i += count;
     }
-    if (j > static_cast<std::size_t>(CardLineCount)) {
-      StoreOk = true;  // later chunks could only hold lines past 199
-      break;
-    }
+    n += found;
+    StoreOk = true;
   }
   bool ok = StoreOk;
   card.Mark = IsCardMarked(card) ? "*" : " ";

@@ -11,6 +11,8 @@
 #include "cards/keyed_file.h"
 
 inline constexpr int TitleKeyLength = 68;
+// Chunks of a card looked up in the chunk index before their records are read.
+inline constexpr int kChunksPerRead = 16;
 
 struct CardStore : KeyedFile {
   KeyIndex TitleIndex;

@@ -143,6 +143,45 @@ TEST_F(CardStoreTest, FullCardTakesSixtySevenChunks) {
   EXPECT_EQ(last, ChunkBytes("Akte 67", Packed({c.Lines[199]})));
 }
 
+TEST_F(CardStoreTest, ChunksAreReadWhereverTheirRecordsLie) {
+  // Card M's five chunks (one line each) added to the data file in a given
+  // order, with chunks of N between them: M reads the same every time, and
+  // chunks in neighbouring records come with one read.
+  struct Case {
+    const char* order;  // M chunk numbers, '-' a chunk of N
+    int reads;
+  } cases[] = {{"12345", 1}, {"12-345", 2}, {"54321", 5}, {"1-2-3-4-5", 5}, {"13245", 4}};
+  const char* const words[] = {"eins", "zwei", "drei", "vier", "fuenf"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order);
+    ResetStorageEngine();
+    ResetCardState();
+    ASSERT_EQ(OpenCardSetFiles(std::string("O") + std::to_string(&c - cases)), CardSetOpenResult::Created);
+    std::string title = "M";
+    IndexInsert(Store().TitleIndex, 0, title);
+    int others = 0;
+    for (const char* at = c.order; *at != 0; ++at) {
+      ChunkRecord& r = g_cards.Chunk;
+      std::string key = *at == '-' ? "N" : "M";
+      AppendChunkNumber(key, *at == '-' ? ++others : *at - '0');
+      r.Start(key);
+      const std::string text = *at == '-' ? std::string("fremd") : std::string(words[*at - '1']);
+      r.Text[0] = static_cast<char>(text.size());
+      std::memcpy(r.Text + 1, text.data(), text.size());
+      r.TextLength = static_cast<std::uint8_t>(text.size() + 1);
+      KeyedAdd(Store(), key, &r);
+      ASSERT_TRUE(StoreOk);
+    }
+    platform::FileFaults::Clear();
+    Card m = Read("M");
+    ASSERT_TRUE(StoreOk);
+    EXPECT_EQ(platform::FileFaults::Done(platform::FileOp::Read), c.reads);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(m.Lines[static_cast<std::size_t>(i + 1)], Padded(words[i])) << i;
+    EXPECT_TRUE(m.Lines[6].empty());
+    CloseCardSetFiles();
+  }
+}
+
 TEST_F(CardStoreTest, WritingAnExistingTitleFailsAndKeepsTheCard) {
   Write(MakeCard("A", {"alt"}));
   WriteCard(Store(), MakeCard("A", {"neu", "zwei"}), "A", true);
