@@ -201,6 +201,26 @@ void BM_MarkByContentCommand(benchmark::State& state) {
       static_cast<double>(platform::FileFaults::Done(platform::FileOp::Read) - readsBefore) / runs;
 }
 
+// The same as the first marking after the set was opened: every run starts
+// with an empty buffer pool (the set closed and opened again untimed), so
+// no run finds the index pages the run before read.
+void BM_MarkByContentAfterOpen(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    CloseCardSetFiles();
+    ResetStorageEngine();
+    if (OpenCardSetFiles(kBase) != CardSetOpenResult::Opened) std::abort();
+    CountCards();
+    CountMarks();
+    state.ResumeTiming();
+    g_keys->PushText(kNeedle);
+    g_keys->PushCode(13);
+    browse::ScanContent(true);
+  }
+  state.counters["cards"] = g_cardsTotal;
+  state.counters["marked"] = MarkedCount;
+}
+
 // Suchen / "Inhalt in der Karte" for a word no card holds: the walk to the
 // end and the message, closed with Enter.  The Enter comes after a pause,
 // so the walk's look for waiting keys does not take it; the clock is a fake
@@ -275,6 +295,7 @@ void BM_ProgressAlone(benchmark::State& state) {
 BENCHMARK(BM_SearchNoHitCommand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteLikeNoHit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkByContentCommand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkByContentAfterOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteLikeHits)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PassOverDataFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitleSteps)->Unit(benchmark::kMillisecond);
