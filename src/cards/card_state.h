@@ -45,7 +45,6 @@ struct CardState {
   std::int32_t LastRecordNumber = 0;
 
   // Scratch buffers, reused by every operation.
-  ChunkRecord Chunk{};
   std::int32_t ChunkRefs[kChunksPerRead]{};  // a card's chunks being read
   ChunkRecord ChunkRun[kChunksPerRead]{};     // their records
   std::vector<ChunkRecord> Chunks;    // a card packed for writing

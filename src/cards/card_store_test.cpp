@@ -161,7 +161,7 @@ TEST_F(CardStoreTest, ChunksAreReadWhereverTheirRecordsLie) {
     IndexInsert(Store().TitleIndex, 0, title);
     int others = 0;
     for (const char* at = c.order; *at != 0; ++at) {
-      ChunkRecord& r = g_cards.Chunk;
+      ChunkRecord r{};
       std::string key = *at == '-' ? "N" : "M";
       AppendChunkNumber(key, *at == '-' ? ++others : *at - '0');
       r.Start(key);
@@ -339,7 +339,7 @@ TEST_F(CardStoreTest, DamagedChunksAreReadSafely) {
   IndexInsert(Store().TitleIndex, 0, title);
   title = "Kaputt";
   IndexInsert(Store().TitleIndex, 0, title);
-  ChunkRecord& r = g_cards.Chunk;
+  ChunkRecord r{};
   r.Start("Kaputt  1");
   std::string text = std::string(1, static_cast<char>(70)) + std::string(70, 'L') + std::string(1, static_cast<char>(90)) + "kurz";
   std::memcpy(r.Text, text.data(), text.size());
@@ -391,7 +391,7 @@ TEST_F(CardStoreTest, KeyedReadAcceptsAnInexactKeyOnlyWhenItContainsTheText) {
 }
 
 TEST_F(CardStoreTest, ChunkKeyLeftFromADamagedCardStopsTheWrite) {
-  ChunkRecord& r = g_cards.Chunk;
+  ChunkRecord r{};
   r.Start("Z  2");
   std::string key = "Z  2";
   KeyedAdd(Store(), key, &r);
