@@ -164,6 +164,9 @@ TEST_F(CardFileSetTest, MarksAndCounters) {
   MarkTitle("C");
   EXPECT_EQ(asked, (std::vector<int>{10}));
   EXPECT_FALSE(IsTitleMarked("C"));
+  MarkTitle("B");  // marked already: no room needed, no warning
+  EXPECT_EQ(asked, (std::vector<int>{10}));
+  EXPECT_EQ(MarkedCount, 2);
   g_cards.EnoughDiskSpace = nullptr;
 
   std::string found;

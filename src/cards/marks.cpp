@@ -8,7 +8,8 @@ namespace {
 constexpr std::uint16_t kKilobytesToMark = 10;
 
 bool AddMark(std::string_view title) {
-  if (!g_cards.MarkIndexOpen || !EnoughDiskSpaceFor(kKilobytesToMark) || IsTitleMarked(title)) return false;
+  // A card marked already needs no room (and no warning).
+  if (!g_cards.MarkIndexOpen || IsTitleMarked(title) || !EnoughDiskSpaceFor(kKilobytesToMark)) return false;
   bool ok = StoreOk;
   std::string& key = g_cards.MarkKey;
   key.assign(title.substr(0, title.size() < TitleKeyLength ? title.size() : TitleKeyLength));
