@@ -131,19 +131,24 @@ constexpr int kMostEscapes = 1000;
 bool g_leaving = false;
 int g_escapes = 0;
 
+bool g_ending = false;  // the exit steps run: a window they open closes at once
+
 [[noreturn]] void EndNow() {
+  g_ending = true;
   CloseWithoutScreen();
   platform::Halt(0);
 }
 
 void InstallTerminationCheck() {
   g_leaving = false;
+  g_ending = false;
   g_escapes = 0;
   platform::SetTerminationHandler([] {
     if (!browse::EditingCard()) EndNow();
     g_leaving = true;
   });
   ui::g_keyReader.Leaving = [] {
+    if (g_ending) return true;
     if (!g_leaving) return false;
     if (!browse::EditingCard() || ++g_escapes > kMostEscapes) EndNow();
     return true;

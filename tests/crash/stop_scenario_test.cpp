@@ -158,6 +158,24 @@ TEST_F(StopTest, ADiskThatFillsWhileACardIsStoredLeavesTheOldCardAndSaysWhy) {
   EXPECT_TRUE(restore::CheckCardSet(s.Path("ST")).sound);
 }
 
+// A hang-up whose exit steps fail (the .INF cannot be written: the folder
+// is gone, the disk full) ends the program: the window of the failure
+// closes at once instead of waiting for a key that never comes.
+TEST_F(StopTest, AHangUpWhoseExitStepsFailStillEnds) {
+  RunResult r = s.Run({"ST"}, [](platform::ScriptedInput& in) {
+    in.PushCode(ui::kKeyEnter);
+    in.PushPause(20);
+    in.PushAction([] {
+      platform::FileFaults::Fail(platform::FileOp::Open, 1, 5);
+      ::raise(SIGHUP);
+    });
+    in.PushPause(50);
+  });
+  EXPECT_FALSE(r.scriptRanDry) << Screen(r);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(ReadSetOnDisk(s.Dir(), "ST")["Alt"], " |alter Text | | ");
+}
+
 // A damaged page of the chunk index that the quick check at open does not
 // reach stops the program while it reads the cards; ended from outside at
 // that window, it keeps the marker, so the next start checks the whole set.
