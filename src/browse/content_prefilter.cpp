@@ -12,9 +12,8 @@
 namespace browse {
 namespace {
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
 constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-// Sixteen bytes compared at once (the compilers' vector types: SSE2 on x86).
-using Lanes = unsigned char __attribute__((vector_size(16)));
 
 bool IsLetter(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 // A capital of code page 437 whose small letter differs in more than the
@@ -69,26 +68,25 @@ bool ContentPrefilter::TextHolds(const unsigned char* text, std::size_t length) 
       if (UpperByte(s[j]) != word[j]) return false;
     return true;
   };
+  const std::uint64_t fold = kOnes * anchorFold_;
+  const std::uint64_t pattern = kOnes * anchorByte_;
   std::size_t p = first;
   if (anchorPaired_) {  // both cases of the anchor, byte by byte
     for (; p <= last; ++p)
       if (UpperByte(text[p]) == anchorByte_ && matchesAt(p)) return true;
     return false;
   }
-  // Sixteen bytes at a time: the lanes equal to the anchor (either case).
-  const Lanes fold = Lanes{} + anchorFold_;
-  const Lanes pattern = Lanes{} + anchorByte_;
-  for (; p + sizeof(Lanes) <= last + 1; p += sizeof(Lanes)) {
-    Lanes v;
-    std::memcpy(&v, text + p, sizeof v);
-    const auto equal = (v | fold) == pattern;  // 0 or all ones per lane
-    std::uint64_t half[2];
-    std::memcpy(half, &equal, sizeof half);
-    for (int h = 0; h < 2; ++h) {
-      for (std::uint64_t hits = half[h] & kHighs; hits != 0; hits &= hits - 1) {
-        const std::size_t lane = static_cast<std::size_t>(h) * 8 + static_cast<std::size_t>(__builtin_ctzll(hits)) / 8;
-        if (matchesAt(p + lane)) return true;
-      }
+  // Eight bytes at a time: the lanes equal to the anchor (either case).
+  for (; p + 8 <= last + 1; p += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, text + p, 8);
+    const std::uint64_t x = (v | fold) ^ pattern;
+    std::uint64_t hits = (x - kOnes) & ~x & kHighs;
+    while (hits != 0) {
+      // Lanes above a true zero may be false hits: each is checked in full.
+      const int lane = __builtin_ctzll(hits) / 8;
+      if (matchesAt(p + static_cast<std::size_t>(lane))) return true;
+      hits &= hits - 1;
     }
   }
   for (; p <= last; ++p)
