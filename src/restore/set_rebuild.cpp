@@ -145,6 +145,11 @@ class Rebuild {
   }
 
   const unsigned char* Source(std::int64_t n) const { return source_.Data() + n * ChunkRecordLength; }
+  void Keep(std::int32_t record) {
+    const auto r = static_cast<std::size_t>(record);
+    keep_[r / 64] |= std::uint64_t{1} << (r % 64);
+    ++keptChunks_;
+  }
   bool Kept(std::int32_t record) const {
     const auto r = static_cast<std::size_t>(record);
     return (keep_[r / 64] >> (r % 64) & 1) != 0;
@@ -183,9 +188,7 @@ class Rebuild {
     block.reserve(static_cast<std::size_t>(kBlockRecords) * ChunkRecordLength);
     const auto writeBlock = [this, &block] {
       if (block.empty()) return;
-      const std::int64_t at = static_cast<std::int64_t>(data_.RecordCount) * ChunkRecordLength;
-      if (!platform::WriteAt(data_.File, at, block.data(), block.size())) StoreFatalWith(ErrWriteNoRecord);
-      data_.RecordCount += static_cast<std::int32_t>(block.size() / ChunkRecordLength);
+      WriteRecords(data_, data_.RecordCount, static_cast<std::int32_t>(block.size() / ChunkRecordLength), block.data());
       block.clear();
       if (data_.RecordCount % kWriteBackEvery < kBlockRecords) StartRecordWriteBack(data_);
     };
@@ -231,9 +234,7 @@ class Rebuild {
       if (it == open.end()) it = open.insert(open.end(), Open{std::string(title), 0});
       if (n != it->last + 1) continue;
       it->last = n;
-      const auto r = static_cast<std::size_t>(record);
-      keep_[r / 64] |= std::uint64_t{1} << (r % 64);
-      ++keptChunks_;
+      Keep(record);
       if (n == 1) sorting_->titleKeys.Add(title, record);
     }
   }
