@@ -5,7 +5,13 @@
 //   script, footer progress for every card): a search for a word no card
 //   holds, and marking the cards that hold a word (about one in a hundred);
 // - SQLite: count(*) with LIKE over a table of the same titles and contents;
-// - the bare walk that reads every card, and the footer progress alone.
+// - the bare walk that reads every card, and the footer progress alone;
+// - marking by content and SQLite's LIKE over N cards and over a second set
+//   of N / 10 ("Sizes"/0 and /1): run side by side with random interleaving,
+//   the machine's drift touches both sizes alike, so the ratio of their
+//   medians shows whether the cost grows with the cards:
+//     --benchmark_filter=Sizes --benchmark_repetitions=10
+//     --benchmark_enable_random_interleaving=true
 // The display is flushed at most about 30 times a second, so the footer
 // must cost next to nothing beside the walk.  Peak memory of the process is
 // shown as peak_rss_MB.
@@ -50,7 +56,14 @@ namespace fs = std::filesystem;
 namespace {
 
 int g_cardsTotal = 100000;
-const char* const kBase = "BENCH";
+// The two card files and their tables: all cards, and a tenth of them.
+struct BenchSet {
+  const char* base;
+  const char* table;
+  int cards;
+};
+BenchSet g_sets[2] = {{"BENCH", "cards", 0}, {"TENTH", "tenth", 0}};
+const BenchSet* g_open = nullptr;
 const char* const kNeedle = "qqnadelqq";  // in about one card of a hundred
 const char* const kAbsent = "qqheuqq";    // in no card
 sqlite3* g_db = nullptr;
@@ -69,19 +82,19 @@ void Exec(const char* sql) {
 }
 
 // The same cards into the card file and into an SQLite table.
-void WriteCardFile() {
+void WriteCardFile(const BenchSet& set) {
   std::mt19937 rng(42);
   CardStore store;
-  CreateCardStore(store, std::string(kBase) + ".DAT", std::string(kBase) + ".ZKX");
-  if (sqlite3_open("bench.sqlite", &g_db) != SQLITE_OK) std::abort();
-  Exec("CREATE TABLE cards(title TEXT PRIMARY KEY, content TEXT)");
+  CreateCardStore(store, std::string(set.base) + ".DAT", std::string(set.base) + ".ZKX");
+  const std::string table = set.table;
+  Exec(("CREATE TABLE " + table + "(title TEXT PRIMARY KEY, content TEXT)").c_str());
   Exec("BEGIN");
   sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(g_db, "INSERT OR IGNORE INTO cards VALUES(?, ?)", -1, &insert, nullptr);
+  sqlite3_prepare_v2(g_db, ("INSERT OR IGNORE INTO " + table + " VALUES(?, ?)").c_str(), -1, &insert, nullptr);
   std::string content;
   Card card;
   char title[64];
-  for (int i = 0; i < g_cardsTotal; ++i) {
+  for (int i = 0; i < set.cards; ++i) {
     card.Clear();
     std::snprintf(title, sizeof title, "Karte %08u", static_cast<unsigned>(rng()));
     card.Title = title;
@@ -129,6 +142,30 @@ double PeakRssMb() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// The set open, as after kartei's start: its cards and marks counted, its
+// first card the current one.
+void OpenSet(const BenchSet& set) {
+  if (g_open == &set) return;
+  if (g_open != nullptr) {
+    CloseCardSetFiles();
+    ResetStorageEngine();
+  }
+  if (OpenCardSetFiles(set.base) != CardSetOpenResult::Opened) std::abort();
+  g_open = &set;
+  CountCards();
+  CountMarks();
+  std::string found;
+  shell::CurrentCard.Clear();
+  ReadNextCard(g_cards.Store, shell::CurrentCard, found);
+}
+
+// Markieren / "nach Inhalt      markieren" with the word typed in.
+void MarkByContent() {
+  g_keys->PushText(kNeedle);
+  g_keys->PushCode(13);
+  browse::ScanContent(true);
+}
+
 // The screen, the dialogs, the card window and the open card file, as in
 // kartei after start-up.
 void StartLikeKartei() {
@@ -141,18 +178,14 @@ void StartLikeKartei() {
   ui::CreateDialogs();
   shell::ResetAppState();
   StartStorageEngine();
-  if (OpenCardSetFiles(kBase) != CardSetOpenResult::Opened) std::abort();
-  CountCards();
-  CountMarks();
-  std::string found;
-  shell::CurrentCard.Clear();
-  ReadNextCard(g_cards.Store, shell::CurrentCard, found);
+  OpenSet(g_sets[0]);
   forms::OpenCardWindow(shell::CurrentCard);
 }
 
 // The walk alone: every card read in title order, its lines matched, the
 // hits marked.
 void BM_WalkAlone(benchmark::State& state) {
+  OpenSet(g_sets[0]);
   Card card;
   std::string found, upper;
   browse::SearchArea area;
@@ -184,13 +217,10 @@ void BM_WalkAlone(benchmark::State& state) {
 // Markieren / "nach Inhalt      markieren": the prompt answered from the
 // key script, the walk with the footer progress for every card.
 void BM_MarkByContentCommand(benchmark::State& state) {
+  OpenSet(g_sets[0]);
   const int flushesBefore = g_display->flushes;
   const int readsBefore = platform::FileFaults::Done(platform::FileOp::Read);
-  for (auto _ : state) {
-    g_keys->PushText(kNeedle);
-    g_keys->PushCode(13);
-    browse::ScanContent(true);
-  }
+  for (auto _ : state) MarkByContent();
   state.counters["cards"] = g_cardsTotal;
   state.counters["marked"] = MarkedCount;
   const auto runs = static_cast<double>(state.iterations());
@@ -205,17 +235,16 @@ void BM_MarkByContentCommand(benchmark::State& state) {
 // with an empty buffer pool (the set closed and opened again untimed), so
 // no run finds the index pages the run before read.
 void BM_MarkByContentAfterOpen(benchmark::State& state) {
+  OpenSet(g_sets[0]);
   for (auto _ : state) {
     state.PauseTiming();
     CloseCardSetFiles();
     ResetStorageEngine();
-    if (OpenCardSetFiles(kBase) != CardSetOpenResult::Opened) std::abort();
+    if (OpenCardSetFiles(g_sets[0].base) != CardSetOpenResult::Opened) std::abort();
     CountCards();
     CountMarks();
     state.ResumeTiming();
-    g_keys->PushText(kNeedle);
-    g_keys->PushCode(13);
-    browse::ScanContent(true);
+    MarkByContent();
   }
   state.counters["cards"] = g_cardsTotal;
   state.counters["marked"] = MarkedCount;
@@ -226,6 +255,7 @@ void BM_MarkByContentAfterOpen(benchmark::State& state) {
 // so the walk's look for waiting keys does not take it; the clock is a fake
 // one here, which only the waiting for that key moves on.
 void BM_SearchNoHitCommand(benchmark::State& state) {
+  OpenSet(g_sets[0]);
   platform::SetClock(std::make_shared<platform::FakeClock>());
   for (auto _ : state) {
     g_keys->PushText(kAbsent);
@@ -239,9 +269,9 @@ void BM_SearchNoHitCommand(benchmark::State& state) {
   state.counters["peak_rss_MB"] = PeakRssMb();
 }
 
-int SqliteCount(const char* word) {
+int SqliteCount(const char* word, const char* table = g_sets[0].table) {
   sqlite3_stmt* scan = nullptr;
-  std::string sql = std::string("SELECT count(*) FROM cards WHERE content LIKE '%") + word + "%'";
+  std::string sql = std::string("SELECT count(*) FROM ") + table + " WHERE content LIKE '%" + word + "%'";
   if (sqlite3_prepare_v2(g_db, sql.c_str(), -1, &scan, nullptr) != SQLITE_OK) std::abort();
   int hits = -1;
   if (sqlite3_step(scan) == SQLITE_ROW) hits = sqlite3_column_int(scan, 0);
@@ -261,9 +291,36 @@ void BM_SqliteLikeHits(benchmark::State& state) {
   state.counters["hits"] = hits;
 }
 
+// Marking by content over all cards (/0) or a tenth of them (/1), each run
+// as a second marking after the set was opened (the first, after a switch
+// of sets, is not timed); and SQLite's LIKE over the same cards.
+void BM_MarkByContentSizes(benchmark::State& state) {
+  const BenchSet& set = g_sets[state.range(0)];
+  for (auto _ : state) {
+    if (g_open != &set) {
+      state.PauseTiming();
+      OpenSet(set);
+      MarkByContent();
+      state.ResumeTiming();
+    }
+    MarkByContent();
+  }
+  state.counters["cards"] = set.cards;
+  state.counters["marked"] = MarkedCount;
+}
+
+void BM_SqliteLikeHitsSizes(benchmark::State& state) {
+  const BenchSet& set = g_sets[state.range(0)];
+  int hits = 0;
+  for (auto _ : state) hits = SqliteCount(kNeedle, set.table);
+  state.counters["cards"] = set.cards;
+  state.counters["hits"] = hits;
+}
+
 // The parts of a content walk: the pass over the data file, and the steps
 // through the title index that stand in for reading each card.
 void BM_PassOverDataFile(benchmark::State& state) {
+  OpenSet(g_sets[0]);
   browse::ContentPrefilter filter;
   std::string upper;
   browse::PrepareSearchWord(kAbsent, upper);
@@ -272,6 +329,7 @@ void BM_PassOverDataFile(benchmark::State& state) {
 }
 
 void BM_TitleSteps(benchmark::State& state) {
+  OpenSet(g_sets[0]);
   std::string title;
   std::int64_t cards = 0;
   for (auto _ : state) {
@@ -297,6 +355,8 @@ BENCHMARK(BM_SqliteLikeNoHit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkByContentCommand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkByContentAfterOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteLikeHits)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkByContentSizes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteLikeHitsSizes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PassOverDataFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitleSteps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkAlone)->Unit(benchmark::kMillisecond);
@@ -308,7 +368,10 @@ int main(int argc, char** argv) {
   g_cardsTotal = bench_support::TakeCardsOption(argc, argv, g_cardsTotal);
   bench_support::ScratchRun scratch("search-bench");
   StartStorageEngine();
-  WriteCardFile();
+  g_sets[0].cards = g_cardsTotal;
+  g_sets[1].cards = g_cardsTotal / 10 > 0 ? g_cardsTotal / 10 : 1;
+  if (sqlite3_open("bench.sqlite", &g_db) != SQLITE_OK) std::abort();
+  for (const BenchSet& set : g_sets) WriteCardFile(set);
   SyncScratchFiles();
   StartLikeKartei();
 

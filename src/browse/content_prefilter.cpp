@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "cards/chunk_record.h"
 #include "browse/text_match.h"
 #include "platform/cp437.h"
@@ -11,9 +15,6 @@
 
 namespace browse {
 namespace {
-
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHighs = 0x8080808080808080ull;
 
 bool IsLetter(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 // A capital of code page 437 whose small letter differs in more than the
@@ -55,43 +56,125 @@ bool ContentPrefilter::Prepare(std::string_view upperWord) {
   return true;
 }
 
-bool ContentPrefilter::TextHolds(const unsigned char* text, std::size_t length) const {
-  const std::size_t m = core_.size();
-  if (length < m) return false;
-  const auto* word = reinterpret_cast<const unsigned char*>(core_.data());
-  // Positions where the anchor character may stand: anchor_ .. length - m + anchor_.
-  const std::size_t first = anchor_;
-  const std::size_t last = length - m + anchor_;
-  auto matchesAt = [&](std::size_t p) {
-    const unsigned char* s = text + p - anchor_;
+namespace {
+
+// Where the anchor may stand in a text: positions first .. last.  A hit at p
+// means the word may start at p - anchor.
+struct AnchorScan {
+  const unsigned char* text;
+  const unsigned char* word;  // upper-cased, m bytes
+  std::size_t m;
+  std::size_t anchor;
+  unsigned char byte;  // the anchor or-ed with fold
+  unsigned char fold;  // 0x20 for a letter, else 0
+
+  bool MatchesAt(std::size_t p) const {
+    const unsigned char* s = text + p - anchor;
     for (std::size_t j = 0; j < m; ++j)
       if (UpperByte(s[j]) != word[j]) return false;
     return true;
-  };
-  const std::uint64_t fold = kOnes * anchorFold_;
-  const std::uint64_t pattern = kOnes * anchorByte_;
-  std::size_t p = first;
-  if (anchorPaired_) {  // both cases of the anchor, byte by byte
-    for (; p <= last; ++p)
-      if (UpperByte(text[p]) == anchorByte_ && matchesAt(p)) return true;
+  }
+  // Every lane set in hits is a position p + lane holding the anchor.
+  bool AnyMatch(std::size_t p, std::uint32_t hits) const {
+    while (hits != 0) {
+      if (MatchesAt(p + static_cast<std::size_t>(__builtin_ctz(hits)))) return true;
+      hits &= hits - 1;
+    }
     return false;
   }
-  // Eight bytes at a time: the lanes equal to the anchor (either case).
+  bool BytewiseFrom(std::size_t p, std::size_t last) const {
+    for (; p <= last; ++p)
+      if ((text[p] | fold) == byte && MatchesAt(p)) return true;
+    return false;
+  }
+};
+
+#if defined(__x86_64__)
+// Sixteen positions at a time (SSE2 is part of every x86-64); the positions
+// left at the end are covered by one more block that ends at the last one,
+// its lanes already looked at masked off.
+bool ScanSse2(const AnchorScan& a, std::size_t first, std::size_t last) {
+  constexpr std::size_t kWidth = 16;
+  const __m128i fold = _mm_set1_epi8(static_cast<char>(a.fold));
+  const __m128i pattern = _mm_set1_epi8(static_cast<char>(a.byte));
+  auto lanes = [&](std::size_t p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.text + p));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(v, fold), pattern)));
+  };
+  if (last + 1 - first < kWidth) return a.BytewiseFrom(first, last);
+  std::size_t p = first;
+  for (; p + kWidth <= last + 1; p += kWidth)
+    if (const std::uint32_t hits = lanes(p); hits != 0 && a.AnyMatch(p, hits)) return true;
+  if (p > last) return false;
+  const std::size_t q = last + 1 - kWidth;
+  return a.AnyMatch(q, lanes(q) & ~((1u << (p - q)) - 1));
+}
+
+// The same with thirty-two positions at a time, where the processor has it.
+__attribute__((target("avx2"))) bool ScanAvx2(const AnchorScan& a, std::size_t first, std::size_t last) {
+  constexpr std::size_t kWidth = 32;
+  if (last + 1 - first < kWidth) return ScanSse2(a, first, last);
+  const __m256i fold = _mm256_set1_epi8(static_cast<char>(a.fold));
+  const __m256i pattern = _mm256_set1_epi8(static_cast<char>(a.byte));
+  auto lanes = [&](std::size_t p) __attribute__((target("avx2"))) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a.text + p));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_or_si256(v, fold), pattern)));
+  };
+  std::size_t p = first;
+  for (; p + kWidth <= last + 1; p += kWidth)
+    if (const std::uint32_t hits = lanes(p); hits != 0 && a.AnyMatch(p, hits)) return true;
+  if (p > last) return false;
+  const std::size_t q = last + 1 - kWidth;
+  return a.AnyMatch(q, lanes(q) & ~((std::uint32_t{1} << (p - q)) - 1));
+}
+
+bool ScanBlocks(const AnchorScan& a, std::size_t first, std::size_t last) {
+  return ContentPrefilter::WideScan ? ScanAvx2(a, first, last) : ScanSse2(a, first, last);
+}
+#else
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+
+// Eight positions at a time in a 64-bit word: the lanes equal to the anchor.
+bool ScanBlocks(const AnchorScan& a, std::size_t first, std::size_t last) {
+  const std::uint64_t fold = kOnes * a.fold;
+  const std::uint64_t pattern = kOnes * a.byte;
+  std::size_t p = first;
   for (; p + 8 <= last + 1; p += 8) {
     std::uint64_t v;
-    std::memcpy(&v, text + p, 8);
+    std::memcpy(&v, a.text + p, 8);
     const std::uint64_t x = (v | fold) ^ pattern;
     std::uint64_t hits = (x - kOnes) & ~x & kHighs;
     while (hits != 0) {
       // Lanes above a true zero may be false hits: each is checked in full.
-      const int lane = __builtin_ctzll(hits) / 8;
-      if (matchesAt(p + static_cast<std::size_t>(lane))) return true;
+      if (a.MatchesAt(p + static_cast<std::size_t>(__builtin_ctzll(hits) / 8))) return true;
       hits &= hits - 1;
     }
   }
-  for (; p <= last; ++p)
-    if ((text[p] | anchorFold_) == anchorByte_ && matchesAt(p)) return true;
-  return false;
+  return a.BytewiseFrom(p, last);
+}
+#endif
+
+}  // namespace
+
+#if defined(__x86_64__)
+bool ContentPrefilter::WideScan = __builtin_cpu_supports("avx2");
+#else
+bool ContentPrefilter::WideScan = false;
+#endif
+
+bool ContentPrefilter::TextHolds(const unsigned char* text, std::size_t length) const {
+  const std::size_t m = core_.size();
+  if (length < m) return false;
+  const AnchorScan a{text, reinterpret_cast<const unsigned char*>(core_.data()), m, anchor_, anchorByte_, anchorFold_};
+  const std::size_t first = anchor_;
+  const std::size_t last = length - m + anchor_;
+  if (anchorPaired_) {  // both cases of the anchor, byte by byte
+    for (std::size_t p = first; p <= last; ++p)
+      if (UpperByte(text[p]) == anchorByte_ && a.MatchesAt(p)) return true;
+    return false;
+  }
+  return ScanBlocks(a, first, last);
 }
 
 bool ContentPrefilter::Build(CardStore& store, std::string_view upperWord) {

@@ -51,6 +51,9 @@ class ContentPrefilter {
   // Whether the chunk text (length bytes and lines as stored) holds the
   // word given to Prepare.
   bool TextHolds(const unsigned char* text, std::size_t length) const;
+  // Whether TextHolds looks at 32 places at once (where the processor can)
+  // rather than 16; the tests try both.
+  static bool WideScan;
 
  private:
   std::string core_;      // the upper-cased word without trailing blanks

@@ -172,17 +172,20 @@ TEST_F(SearchPrefilterTest, OnlyTheCardsThePassPointsAtAreRead) {
   EXPECT_EQ(filtered, 1 + 3 + 1);
 }
 
-// The word at every place of texts of every length up to 60, in either
+// The word at every place of texts of every length up to 100, in either
 // case, among near misses and the anchor's byte: the fast scan agrees with a
 // plain comparison everywhere.
 TEST(ContentPrefilterScan, FindsTheWordAtEveryPlaceAndNothingElse) {
   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  const bool wide = ContentPrefilter::WideScan;
+  for (const bool tryWide : {false, wide}) {
+  ContentPrefilter::WideScan = tryWide;
   for (std::string_view word : {"Q", "NADEL", "X1", "\x8E" /* Ä */, "BAR  "}) {
     ContentPrefilter filter;
     ASSERT_TRUE(filter.Prepare(word));
     std::string core(word);
     while (core.back() == ' ') core.pop_back();
-    for (std::size_t length = 0; length <= 60; ++length) {
+    for (std::size_t length = 0; length <= 100; ++length) {
       for (std::size_t at = 0; at <= length; ++at) {
         std::string text(length, ' ');
         for (std::size_t i = 0; i < length; ++i) text[i] = "qxbaNDel\x84"[i % 9];
@@ -195,10 +198,12 @@ TEST(ContentPrefilterScan, FindsTheWordAtEveryPlaceAndNothingElse) {
           expected = same;
         }
         EXPECT_EQ(filter.TextHolds(reinterpret_cast<const unsigned char*>(text.data()), text.size()), expected)
-            << word << " in " << length << " bytes at " << at;
+            << word << " in " << length << " bytes at " << at << (tryWide ? " (wide)" : "");
       }
     }
   }
+  }
+  ContentPrefilter::WideScan = wide;
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ void StartStorageEngine() {
   if (g_store.Cache == nullptr) g_store.Cache = new (std::nothrow) PageCache;
   if (g_store.StoreScratch == nullptr) g_store.StoreScratch = new (std::nothrow) unsigned char[SlotSize];
   if (g_store.Cache == nullptr || g_store.StoreScratch == nullptr ||
-      !AllocatePageCache(*g_store.Cache, PageCacheSlots()))
+      !AllocatePageCache(*g_store.Cache, PageCacheSlots(), PackedPageBytes()))
     StoreFatalWith(ErrNoMemory);
   std::fill_n(g_store.StoreScratch, SlotSize, static_cast<unsigned char>(0));
 }

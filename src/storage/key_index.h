@@ -29,6 +29,9 @@ struct KeyIndex : RecordFile {
   std::uint8_t KeyLength = 0;
   std::int32_t Root = 0;
   IndexPath Path;
+  // Names the index's pages in the pool's packed level; a new one whenever
+  // the pages in memory are dropped or forgotten.
+  std::uint32_t CacheId = 0;
   std::int32_t PageLength() const { return PageItems * (KeyLength + 9) + 5; }
 };
 

@@ -29,6 +29,7 @@ struct Config {
   int opsPerBatch;
   int insertWeight;  // of 10 operations that change the tree
   int cacheSlots;    // of the page pool; 0: the default size
+  std::size_t packedBytes = kDefaultPacked;  // of the pool's packed level
 };
 
 // One index and its model, cursor included.
@@ -202,7 +203,7 @@ class KeyIndexModelTest : public StoreTest, public ::testing::WithParamInterface
 
 TEST_P(KeyIndexModelTest, AgreesWithTheModel) {
   const Config& c = GetParam();
-  PageCacheSize pool(c.cacheSlots);
+  PageCacheSize pool(c.cacheSlots, c.packedBytes);
   std::size_t maxSize = 0;
   int maxPages = 0;
   std::vector<std::unique_ptr<Modelled>> indexes;
@@ -246,7 +247,9 @@ TEST_P(KeyIndexModelTest, AgreesWithTheModel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Configs, KeyIndexModelTest,
-    // Each with the 10 pages of the old program and with the default pool.
+    // Each with the 10 pages of the old program, with the default pool, and
+    // with 10 slots in front of a small packed level (pages go round it and
+    // come back all the time).
     ::testing::Values(Config{"ShortKeys", false, 3, 24, 16, 5000, 8, 10},
                       Config{"ShortKeysWithDuplicates", true, 3, 5, 16, 5000, 8, 10},
                       Config{"LongKeys", false, MaxKeyLength, 20, 8, 5000, 8, 10},
@@ -254,7 +257,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Config{"ShortKeysDefaultPool", false, 3, 24, 16, 5000, 8, 0},
                       Config{"ShortKeysWithDuplicatesDefaultPool", true, 3, 5, 16, 5000, 8, 0},
                       Config{"LongKeysDefaultPool", false, MaxKeyLength, 20, 8, 5000, 8, 0},
-                      Config{"MidKeysWithDuplicatesDefaultPool", true, 12, 9, 10, 5000, 7, 0}),
+                      Config{"MidKeysWithDuplicatesDefaultPool", true, 12, 9, 10, 5000, 7, 0},
+                      Config{"ShortKeysPackedLevel", false, 3, 24, 16, 5000, 8, 10, 16384},
+                      Config{"ShortKeysWithDuplicatesPackedLevel", true, 3, 5, 16, 5000, 8, 10, 16384},
+                      Config{"LongKeysPackedLevel", false, MaxKeyLength, 20, 8, 5000, 8, 10, 16384},
+                      Config{"MidKeysWithDuplicatesPackedLevel", true, 12, 9, 10, 5000, 7, 10, 16384}),
     [](const ::testing::TestParamInfo<Config>& info) { return std::string(info.param.name); });
 
 // Keys that arrive in order fill their pages: the index is no larger than

@@ -13,6 +13,8 @@ constexpr std::int32_t kNone = -1;
 constexpr std::size_t WriteRunPages = 64;  // pages in one write at most
 
 int g_slotSetting = 0;  // 0: sized by the default budget
+std::size_t g_packedSetting = kDefaultPacked;
+std::uint32_t g_lastCacheId = 0;
 
 PageCache& Cache() { return *g_store.Cache; }
 std::int32_t IndexOf(const CacheSlot& slot) { return static_cast<std::int32_t>(&slot - Cache().Slots.data()); }
@@ -25,6 +27,15 @@ std::size_t Bucket(const KeyIndex* owner, std::int32_t page) {
   h *= 0xBF58476D1CE4E5B9ull;
   h ^= h >> 32;
   return static_cast<std::size_t>(h) & (Cache().Buckets.size() - 1);
+}
+
+// A new name for ix's pages: whatever the packed level holds of it is gone.
+void RenewCacheId(KeyIndex& ix) {
+  if (++g_lastCacheId == 0) {  // after four thousand million: start afresh
+    if (g_store.Cache != nullptr) g_store.Cache->Packed.Clear();
+    g_lastCacheId = 1;
+  }
+  ix.CacheId = g_lastCacheId;
 }
 
 // ---- order of use ----
@@ -161,17 +172,23 @@ void Packed(const CacheSlot& s, unsigned char* out) {
 // Empties the slot; a dirty page is packed and written to its owner's file
 // first.  The slot is empty before the write, so a stop on a failed write
 // never leaves a packed page behind as if it were in memory layout.
+// The page goes on to the packed level, which holds only what the file
+// holds: a dirty page once it is written.
 void WriteBack(std::int32_t i) {
   CacheSlot& s = At(i);
   KeyIndex* owner = s.Owner;
   const bool dirty = s.Dirty != 0;
   const std::int32_t page = s.PageNumber;
   Detach(i);
-  if (owner != nullptr && dirty) {
-    WriteAllPendingRecords();  // the records the page names reach the file first
-    PackPage(s.Page, owner->KeyLength);
-    WriteRecord(*owner, page, s.Page);
+  if (owner == nullptr) return;
+  if (!dirty) {
+    Cache().Packed.Put(owner->CacheId, page, s.Page, MaxKeyLength);
+    return;
   }
+  WriteAllPendingRecords();  // the records the page names reach the file first
+  PackPage(s.Page, owner->KeyLength);
+  WriteRecord(*owner, page, s.Page);
+  Cache().Packed.Put(owner->CacheId, page, s.Page, owner->KeyLength);
 }
 
 // The least recently used slot, emptied (written back when dirty).
@@ -210,9 +227,16 @@ void SetPageCacheSlots(int slots) {
   g_slotSetting = slots <= 0 ? 0 : (slots < MinPageCacheSlots ? MinPageCacheSlots : slots);
 }
 
-int PageCacheSlots() { return g_slotSetting != 0 ? g_slotSetting : PageCacheSlotsFor(DefaultPageCacheBudget); }
+int PageCacheSlots() { return g_slotSetting != 0 ? g_slotSetting : PageCacheSlotsFor(DefaultSlotBudget); }
 
-bool AllocatePageCache(PageCache& cache, int slots) {
+void SetPackedPageBytes(std::size_t bytes) { g_packedSetting = bytes; }
+
+std::size_t PackedPageBytes() {
+  if (g_packedSetting != kDefaultPacked) return g_packedSetting;
+  return g_slotSetting == 0 ? DefaultPackedBudget : 0;
+}
+
+bool AllocatePageCache(PageCache& cache, int slots, std::size_t packedBytes) {
   if (slots < MinPageCacheSlots) slots = MinPageCacheSlots;
   const auto n = static_cast<std::size_t>(slots);
   if (cache.Slots.size() != n || cache.Pages == nullptr) {
@@ -229,6 +253,7 @@ bool AllocatePageCache(PageCache& cache, int slots) {
     cache.Owners.reserve(16);
   }
   for (std::size_t i = 0; i < n; ++i) cache.Slots[i].Page = cache.Pages + i * PageSize;
+  if (!cache.Packed.Allocate(packedBytes)) return false;
   ClearPageCache(cache);
   return true;
 }
@@ -248,6 +273,7 @@ void ClearPageCache(PageCache& cache) {
   cache.MostRecent = n > 0 ? n - 1 : kNone;
   std::fill(cache.Buckets.begin(), cache.Buckets.end(), kNone);
   for (PageOwner& o : cache.Owners) o = PageOwner{};
+  cache.Packed.Clear();
 }
 
 std::vector<int> PageCacheOrder() {
@@ -272,9 +298,11 @@ CacheSlot& FetchPage(KeyIndex& ix, std::int32_t n) {
   }
   i = TakeSlot();
   CacheSlot& slot = At(i);
-  ReadRecord(ix, n, slot.Page);
-  SpreadPage(slot.Page, ix.KeyLength);
-  if (!LooksLikePage(ix, slot.Page)) StoreFatalWith(ErrDamagedIndex);
+  if (!Cache().Packed.Take(ix.CacheId, n, slot.Page)) {
+    ReadRecord(ix, n, slot.Page);
+    SpreadPage(slot.Page, ix.KeyLength);
+    if (!LooksLikePage(ix, slot.Page)) StoreFatalWith(ErrDamagedIndex);
+  }
   Attach(i, ix, n);
   Touch(i);
   return slot;
@@ -283,6 +311,7 @@ CacheSlot& FetchPage(KeyIndex& ix, std::int32_t n) {
 CacheSlot& AllocatePage(KeyIndex& ix, std::int32_t& n) {
   const std::int32_t i = TakeSlot();
   TakeRecordNumber(ix, n);
+  Cache().Packed.Drop(ix.CacheId, n);
   Attach(i, ix, n);
   Touch(i);
   return At(i);
@@ -306,12 +335,16 @@ void ReleasePage(CacheSlot& slot) {
   // An empty slot is the first to be taken again.
   Unlink(i);
   PutLeastRecent(i);
-  if (owner != nullptr) FreeRecord(*owner, page);
+  if (owner != nullptr) {
+    Cache().Packed.Drop(owner->CacheId, page);
+    FreeRecord(*owner, page);
+  }
 }
 
 void DropIndexPages(KeyIndex& ix) {
   // Dirty pages first, in file order; then the rest are emptied.
   WriteIndexPages(ix);
+  RenewCacheId(ix);
   while (PageOwner* o = FindOwner(&ix)) {
     if (o->First == kNone) {
       *o = PageOwner{};
@@ -352,6 +385,7 @@ void WriteIndexPages(KeyIndex& ix) {
 }
 
 void ForgetIndexPages(KeyIndex& ix) {
+  RenewCacheId(ix);
   if (g_store.Cache == nullptr || g_store.Cache->Slots.empty()) return;
   while (PageOwner* o = FindOwner(&ix)) {
     if (o->First == kNone) {

@@ -23,6 +23,9 @@
 //   (flush, close).  So a commit costs the pages changed, not the pool.
 // - Every slot of an owner is also on that owner's list, so dropping or
 //   forgetting an index costs its own pages only.
+// - Behind the slots stands a second level (packed_page_cache.h): a page
+//   whose slot is taken goes there packed, clean, and a miss looks there
+//   before it reads.  Together they keep least-recently-used order.
 #pragma once
 
 #include <cstddef>
@@ -30,10 +33,15 @@
 #include <vector>
 
 #include "storage/key_index.h"
+#include "storage/packed_page_cache.h"
 
 inline namespace ZM_STORAGE_ABI {
 
-inline constexpr std::size_t DefaultPageCacheBudget = std::size_t{24} << 20;  // bytes of page slots
+// The default budget: half for slots, half for the packed level, which holds
+// three to four times as many pages in the same bytes when keys are short.
+inline constexpr std::size_t DefaultPageCacheBudget = std::size_t{24} << 20;
+inline constexpr std::size_t DefaultSlotBudget = DefaultPageCacheBudget / 2;
+inline constexpr std::size_t DefaultPackedBudget = DefaultPageCacheBudget - DefaultSlotBudget;
 inline constexpr int MinPageCacheSlots = 10;
 
 struct CacheSlot {
@@ -61,6 +69,7 @@ struct PageCache {
   std::vector<std::int32_t> Buckets;  // heads of the hash chains
   std::int32_t LeastRecent = -1, MostRecent = -1;
   std::vector<PageOwner> Owners;  // few: the indexes open at once
+  PackedPageCache Packed;         // the second level
   PageCache() = default;
   PageCache(const PageCache&) = delete;
   PageCache& operator=(const PageCache&) = delete;
@@ -73,10 +82,18 @@ int PageCacheSlotsFor(std::size_t budgetBytes);
 // ResetStorageEngine on (at least MinPageCacheSlots; 0: the default size).
 void SetPageCacheSlots(int slots);
 int PageCacheSlots();
+// The bytes of the packed level from the next start on; kDefaultPacked: the
+// default, which is DefaultPackedBudget with the default slots and none
+// when the slots are set (a pool of 10 slots stays one of 10 pages).
+inline constexpr std::size_t kDefaultPacked = ~std::size_t{0};
+void SetPackedPageBytes(std::size_t bytes);
+std::size_t PackedPageBytes();
 
-// Allocates the slots (false when memory is short); every slot empty.
-bool AllocatePageCache(PageCache& cache, int slots);
-// Empties every slot (nothing written); the order of use is slot 1, 2, ...
+// Allocates the slots and the packed level (false when memory is short);
+// every slot empty.
+bool AllocatePageCache(PageCache& cache, int slots, std::size_t packedBytes = 0);
+// Empties every slot and the packed level (nothing written); the order of
+// use is slot 1, 2, ...
 void ClearPageCache(PageCache& cache);
 // Slot numbers (1-based) in order of use, least recently used first.
 std::vector<int> PageCacheOrder();

@@ -100,4 +100,40 @@ TEST_F(PageCacheTest, AllocateTakesFromTheFreeChainOrTheEnd) {
   ReleasePage(t);
 }
 
+// Behind the 10 slots a packed level: a page whose slot is taken comes back
+// from it without a read, a dirty one as it was written; an index flushed
+// (or closed) has its pages read afresh.
+TEST_F(PageCacheTest, PagesWhoseSlotIsTakenComeBackFromThePackedLevel) {
+  SetPackedPageBytes(1 << 16);
+  ResetStorageEngine();
+  const auto reads = [] { return platform::FileFaults::Done(platform::FileOp::Read); };
+  const auto writes = [] { return platform::FileFaults::Done(platform::FileOp::Write); };
+  std::vector<unsigned char> first(FetchPage(a, 1).Page, FetchPage(a, 1).Page + PageSize);
+  CacheSlot& second = FetchPage(a, 2);
+  StoreI32(Item(second.Page, 1), 4242);  // another DataRef
+  MarkPageDirty(second);
+  for (int n = 1; n <= 10; ++n) FetchPage(b, n);  // both of a's pages leave their slots
+  EXPECT_EQ(g_store.Cache->Packed.PageCount(), 2u);
+
+  const int readsBefore = reads(), writesBefore = writes();
+  const CacheSlot& again = FetchPage(a, 1);
+  EXPECT_EQ(reads(), readsBefore) << "from the packed level";
+  ASSERT_EQ(ItemCount(again.Page), ItemCount(first.data()));
+  EXPECT_EQ(LeftChild(again.Page), LeftChild(first.data()));
+  for (int k = 1; k <= ItemCount(first.data()); ++k)
+    EXPECT_EQ(0, std::memcmp(Item(again.Page, k), Item(first.data(), k), ItemHeaderSize + Item(first.data(), k)[8]));
+  EXPECT_EQ(ItemDataRef(Item(FetchPage(a, 2).Page, 1)), 4242);
+  EXPECT_EQ(reads(), readsBefore);
+  EXPECT_EQ(writes(), writesBefore);
+
+  FlushKeyIndex(a);
+  FetchPage(a, 1);
+  EXPECT_EQ(reads(), readsBefore + 1) << "flushed: read afresh";
+  // The changed DataRef reached the file.
+  FlushKeyIndex(a);
+  for (int n = 1; n <= 10; ++n) FetchPage(b, n);
+  EXPECT_EQ(ItemDataRef(Item(FetchPage(a, 2).Page, 1)), 4242);
+  EXPECT_EQ(reads(), readsBefore + 2);
+}
+
 }  // namespace

@@ -19,15 +19,17 @@
 #include "storage/page_cache.h"
 #include "platform/testing/scratch_directory.h"
 
-// A pool of this many slots for one test (the default size again at its end);
-// the engine starts afresh both times.
+// A pool of this many slots (and bytes of the packed level) for one test,
+// the default size again at its end; the engine starts afresh both times.
 struct PageCacheSize {
-  explicit PageCacheSize(int slots) {
+  explicit PageCacheSize(int slots, std::size_t packedBytes = kDefaultPacked) {
     SetPageCacheSlots(slots);
+    SetPackedPageBytes(packedBytes);
     ResetStorageEngine();
   }
   ~PageCacheSize() {
     SetPageCacheSlots(0);
+    SetPackedPageBytes(kDefaultPacked);
     ResetStorageEngine();
   }
   PageCacheSize(const PageCacheSize&) = delete;
