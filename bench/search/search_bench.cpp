@@ -309,6 +309,23 @@ void BM_MarkByContentSizes(benchmark::State& state) {
   state.counters["marked"] = MarkedCount;
 }
 
+// The pass over the data file alone, at both sizes.
+void BM_PassOverDataFileSizes(benchmark::State& state) {
+  const BenchSet& set = g_sets[state.range(0)];
+  browse::ContentPrefilter filter;
+  std::string upper;
+  browse::PrepareSearchWord(kNeedle, upper);
+  for (auto _ : state) {
+    if (g_open != &set) {
+      state.PauseTiming();
+      OpenSet(set);
+      state.ResumeTiming();
+    }
+    filter.Build(g_cards.Store, upper);
+  }
+  state.counters["cards"] = set.cards;
+}
+
 void BM_SqliteLikeHitsSizes(benchmark::State& state) {
   const BenchSet& set = g_sets[state.range(0)];
   int hits = 0;
@@ -357,6 +374,7 @@ BENCHMARK(BM_MarkByContentAfterOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteLikeHits)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkByContentSizes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteLikeHitsSizes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PassOverDataFileSizes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PassOverDataFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitleSteps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkAlone)->Unit(benchmark::kMillisecond);

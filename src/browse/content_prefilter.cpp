@@ -158,7 +158,13 @@ bool ScanBlocks(const AnchorScan& a, std::size_t first, std::size_t last) {
 }  // namespace
 
 #if defined(__x86_64__)
-bool ContentPrefilter::WideScan = __builtin_cpu_supports("avx2");
+namespace {
+bool ProcessorHasAvx2() {
+  __builtin_cpu_init();  // runs before main: the feature table may not be set up yet
+  return __builtin_cpu_supports("avx2");
+}
+}  // namespace
+bool ContentPrefilter::WideScan = ProcessorHasAvx2();
 #else
 bool ContentPrefilter::WideScan = false;
 #endif
