@@ -30,6 +30,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "../support/bench_start.h"
 #include "browse/content_prefilter.h"
@@ -126,12 +127,24 @@ void WriteCardFile(const BenchSet& set) {
 
 // The files just made reach the disk before anything is timed: otherwise
 // the system writes back what may be two gigabytes while the first
-// benchmarks run, and their times depend on when it does.
+// benchmarks run, and their times depend on when it does.  Then they leave
+// the system's cache and are read back once, front to back, as a card file
+// (and SQLite's database) is when it is opened the next day: warm files as
+// the system holds what it read from disk.  Pages cached as they were just
+// written in small pieces cost several times as much to map and step
+// through, and more so the larger the file.
 void SyncScratchFiles() {
+  std::vector<char> block(std::size_t{1} << 20);
   for (const fs::directory_entry& entry : fs::directory_iterator(fs::current_path())) {
     const int fd = ::open(entry.path().c_str(), O_RDONLY);
     if (fd < 0) continue;
     ::fsync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    for (off_t at = 0;;) {
+      const ssize_t got = ::pread(fd, block.data(), block.size(), at);
+      if (got <= 0) break;
+      at += got;
+    }
     ::close(fd);
   }
 }
@@ -309,6 +322,22 @@ void BM_MarkByContentSizes(benchmark::State& state) {
   state.counters["marked"] = MarkedCount;
 }
 
+// SQLite reading every card's content without a LIKE: what its scan costs
+// for the reading alone, at both sizes.
+void BM_SqliteReadAllSizes(benchmark::State& state) {
+  const BenchSet& set = g_sets[state.range(0)];
+  const std::string sql = std::string("SELECT sum(length(content)) FROM ") + set.table;
+  std::int64_t chars = 0;
+  for (auto _ : state) {
+    sqlite3_stmt* scan = nullptr;
+    if (sqlite3_prepare_v2(g_db, sql.c_str(), -1, &scan, nullptr) != SQLITE_OK) std::abort();
+    if (sqlite3_step(scan) == SQLITE_ROW) chars = sqlite3_column_int64(scan, 0);
+    sqlite3_finalize(scan);
+  }
+  state.counters["cards"] = set.cards;
+  state.counters["chars"] = static_cast<double>(chars);
+}
+
 // The pass over the data file alone, at both sizes.
 void BM_PassOverDataFileSizes(benchmark::State& state) {
   const BenchSet& set = g_sets[state.range(0)];
@@ -375,6 +404,7 @@ BENCHMARK(BM_SqliteLikeHits)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkByContentSizes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteLikeHitsSizes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PassOverDataFileSizes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteReadAllSizes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PassOverDataFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitleSteps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkAlone)->Unit(benchmark::kMillisecond);
