@@ -191,10 +191,17 @@ void WriteBack(std::int32_t i) {
   Cache().Packed.Put(owner->CacheId, page, s.Page, owner->KeyLength);
 }
 
-// The least recently used slot, emptied (written back when dirty).
+// The least recently used slot, emptied (written back when dirty).  The
+// page of the slot next in line is asked into the processor's cache: it has
+// most likely not been used for a long time, and it is read when that slot
+// is taken.
 std::int32_t TakeSlot() {
   const std::int32_t i = Cache().LeastRecent;
   WriteBack(i);
+  if (const std::int32_t next = At(i).UseNext; next != kNone && At(next).Owner != nullptr) {
+    const unsigned char* page = At(next).Page;
+    for (int at = 0; at < PageSize; at += 64) __builtin_prefetch(page + at);
+  }
   return i;
 }
 
