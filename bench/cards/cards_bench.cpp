@@ -1,5 +1,7 @@
 // Import, reading in title order and a content scan: the card store against
 // SQLite (one table, title as primary key, one transaction; LIKE for the scan).
+// The card store's scan runs twice: reading every card in title order, and
+// as content search does it (the pass over the data file first).
 // kartimp's import runs on the same cards in random and in title order,
 // beside the sqlite3 shell's .import of the same cards as CSV (when the
 // sqlite3 program is there); the sizes of the files come out as counters
@@ -19,6 +21,8 @@
 #include <vector>
 #include <string>
 
+#include "browse/content_prefilter.h"
+#include "browse/text_match.h"
 #include "cards/card_state.h"
 #include "cards/card_store.h"
 #include "../support/bench_start.h"
@@ -191,6 +195,40 @@ void ZmScan(benchmark::State& state) {
   state.counters["hits"] = hits;
 }
 
+// The same scan as content search does it: one pass over the data file
+// names the cards that may hold the word, only those are read (title order).
+void ZmScanWithPass(benchmark::State& state) {
+  ResetStorageEngine();
+  CardStore store;
+  OpenCardStore(store, std::string(kBase) + ".DAT", std::string(kBase) + ".ZKX");
+  browse::ContentPrefilter filter;
+  std::string upper, found;
+  browse::PrepareSearchWord(kNeedle, upper);
+  Card card;
+  int hits = 0;
+  for (auto _ : state) {
+    hits = 0;
+    filter.Build(store, upper);
+    for (const std::string& title : filter.Titles()) {
+      card.Title = title;
+      ReadCard(store, card, found, true);
+      if (!StoreOk) continue;
+      for (int l = 1; l <= CardLineCount; ++l) {
+        const std::string& line = card.Lines[static_cast<std::size_t>(l)];
+        if (line.empty()) break;
+        if (line.find(kNeedle) != std::string::npos) {
+          ++hits;
+          break;
+        }
+      }
+    }
+  }
+  StoreOk = true;
+  CloseCardStore(store);
+  if (hits != g_expected_hits) state.SkipWithError("scan hits differ");
+  state.counters["hits"] = hits;
+}
+
 // ---- SQLite -------------------------------------------------------------
 
 void Exec(sqlite3* db, const char* sql) {
@@ -321,7 +359,8 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("1_Import/SQLite", SqlImport)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
   benchmark::RegisterBenchmark("2_ReadAllInTitleOrder/CardStore", ZmReadAll)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("2_ReadAllInTitleOrder/SQLite", SqlReadAll)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("3_ContentScan/CardStore", ZmScan)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("3_ContentScan/CardStoreEveryCard", ZmScan)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("3_ContentScan/CardStoreWithPass", ZmScanWithPass)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("3_ContentScan/SQLite", SqlScan)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
