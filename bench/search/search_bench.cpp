@@ -6,10 +6,10 @@
 //   holds, and marking the cards that hold a word (about one in a hundred);
 // - SQLite: count(*) with LIKE over a table of the same titles and contents;
 // - the bare walk that reads every card, and the footer progress alone;
-// - marking by content and SQLite's LIKE over N cards and over a second set
-//   of N / 10 ("Sizes"/0 and /1): run side by side with random interleaving,
-//   the machine's drift touches both sizes alike, so the ratio of their
-//   medians shows whether the cost grows with the cards:
+// - content search, marking by content and SQLite's LIKE over N cards and
+//   over a second set of N / 10 ("Sizes"/0 and /1): run side by side with
+//   random interleaving, the machine's drift touches both sizes alike, so
+//   the ratio of their medians shows whether the cost grows with the cards:
 //     --benchmark_filter=Sizes --benchmark_repetitions=10
 //     --benchmark_enable_random_interleaving=true
 // The display is flushed at most about 30 times a second, so the footer
@@ -267,16 +267,18 @@ void BM_MarkByContentAfterOpen(benchmark::State& state) {
 // end and the message, closed with Enter.  The Enter comes after a pause,
 // so the walk's look for waiting keys does not take it; the clock is a fake
 // one here, which only the waiting for that key moves on.
+void SearchNoHit() {
+  g_keys->PushText(kAbsent);
+  g_keys->PushCode(13);
+  g_keys->PushPause(1000);
+  g_keys->PushCode(13);
+  browse::ScanContent(false);
+}
+
 void BM_SearchNoHitCommand(benchmark::State& state) {
   OpenSet(g_sets[0]);
   platform::SetClock(std::make_shared<platform::FakeClock>());
-  for (auto _ : state) {
-    g_keys->PushText(kAbsent);
-    g_keys->PushCode(13);
-    g_keys->PushPause(1000);
-    g_keys->PushCode(13);
-    browse::ScanContent(false);
-  }
+  for (auto _ : state) SearchNoHit();
   platform::SetClock(nullptr);
   state.counters["cards"] = g_cardsTotal;
   state.counters["peak_rss_MB"] = PeakRssMb();
@@ -304,18 +306,22 @@ void BM_SqliteLikeHits(benchmark::State& state) {
   state.counters["hits"] = hits;
 }
 
+// Switches to the set (untimed) unless it is open, and then runs `warm` once.
+void OpenUntimed(benchmark::State& state, const BenchSet& set, void (*warm)() = nullptr) {
+  if (g_open == &set) return;
+  state.PauseTiming();
+  OpenSet(set);
+  if (warm != nullptr) warm();
+  state.ResumeTiming();
+}
+
 // Marking by content over all cards (/0) or a tenth of them (/1), each run
 // as a second marking after the set was opened (the first, after a switch
 // of sets, is not timed); and SQLite's LIKE over the same cards.
 void BM_MarkByContentSizes(benchmark::State& state) {
   const BenchSet& set = g_sets[state.range(0)];
   for (auto _ : state) {
-    if (g_open != &set) {
-      state.PauseTiming();
-      OpenSet(set);
-      MarkByContent();
-      state.ResumeTiming();
-    }
+    OpenUntimed(state, set, MarkByContent);
     MarkByContent();
   }
   state.counters["cards"] = set.cards;
@@ -345,23 +351,35 @@ void BM_PassOverDataFileSizes(benchmark::State& state) {
   std::string upper;
   browse::PrepareSearchWord(kNeedle, upper);
   for (auto _ : state) {
-    if (g_open != &set) {
-      state.PauseTiming();
-      OpenSet(set);
-      state.ResumeTiming();
-    }
+    OpenUntimed(state, set);
     filter.Build(g_cards.Store, upper);
   }
   state.counters["cards"] = set.cards;
 }
 
-void BM_SqliteLikeHitsSizes(benchmark::State& state) {
+// The search for a word no card holds, at both sizes; SQLite's LIKE for it.
+void BM_SearchNoHitSizes(benchmark::State& state) {
+  const BenchSet& set = g_sets[state.range(0)];
+  platform::SetClock(std::make_shared<platform::FakeClock>());
+  for (auto _ : state) {
+    OpenUntimed(state, set);
+    SearchNoHit();
+  }
+  platform::SetClock(nullptr);
+  state.counters["cards"] = set.cards;
+}
+
+void SqliteLikeSizes(benchmark::State& state, const char* word) {
   const BenchSet& set = g_sets[state.range(0)];
   int hits = 0;
-  for (auto _ : state) hits = SqliteCount(kNeedle, set.table);
+  for (auto _ : state) hits = SqliteCount(word, set.table);
   state.counters["cards"] = set.cards;
   state.counters["hits"] = hits;
 }
+
+void BM_SqliteLikeNoHitSizes(benchmark::State& state) { SqliteLikeSizes(state, kAbsent); }
+
+void BM_SqliteLikeHitsSizes(benchmark::State& state) { SqliteLikeSizes(state, kNeedle); }
 
 // The parts of a content walk: the pass over the data file, and the steps
 // through the title index that stand in for reading each card.
@@ -403,6 +421,8 @@ BENCHMARK(BM_MarkByContentAfterOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteLikeHits)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkByContentSizes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteLikeHitsSizes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchNoHitSizes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteLikeNoHitSizes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PassOverDataFileSizes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteReadAllSizes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PassOverDataFile)->Unit(benchmark::kMillisecond);
