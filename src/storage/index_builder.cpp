@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "storage/index_page.h"
+#include "storage/page_cache.h"
 
 inline namespace ZM_STORAGE_ABI {
 namespace {
@@ -78,6 +79,8 @@ class Builder {
 }  // namespace
 
 void BuildKeyIndex(KeyIndex& ix, std::int64_t count, const IndexSource& source) {
+  // The pages are written around the pool: it must hold nothing of ix.
+  ForgetIndexPages(ix);
   if (count <= 0) return;
   int height = 1;
   while (Most(height) < count) ++height;
