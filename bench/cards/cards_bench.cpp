@@ -169,6 +169,16 @@ void ZmReadAll(benchmark::State& state) {
                                                  benchmark::Counter::kIsRate);
 }
 
+// Whether a line of the card holds the word the scans look for.
+bool HoldsNeedle(const Card& card) {
+  for (int l = 1; l <= CardLineCount; ++l) {
+    const std::string& line = card.Lines[static_cast<std::size_t>(l)];
+    if (line.empty()) return false;
+    if (line.find(kNeedle) != std::string::npos) return true;
+  }
+  return false;
+}
+
 void ZmScan(benchmark::State& state) {
   ResetStorageEngine();
   CardStore store;
@@ -179,16 +189,8 @@ void ZmScan(benchmark::State& state) {
   for (auto _ : state) {
     hits = 0;
     card.Title.clear();
-    for (ReadNextCard(store, card, found); StoreOk; ReadNextCard(store, card, found)) {
-      for (int l = 1; l <= CardLineCount; ++l) {
-        const std::string& line = card.Lines[static_cast<std::size_t>(l)];
-        if (line.empty()) break;
-        if (line.find(kNeedle) != std::string::npos) {
-          ++hits;
-          break;
-        }
-      }
-    }
+    for (ReadNextCard(store, card, found); StoreOk; ReadNextCard(store, card, found))
+      if (HoldsNeedle(card)) ++hits;
   }
   CloseCardStore(store);
   if (hits != g_expected_hits) state.SkipWithError("scan hits differ");
@@ -212,15 +214,7 @@ void ZmScanWithPass(benchmark::State& state) {
     for (const std::string& title : filter.Titles()) {
       card.Title = title;
       ReadCard(store, card, found, true);
-      if (!StoreOk) continue;
-      for (int l = 1; l <= CardLineCount; ++l) {
-        const std::string& line = card.Lines[static_cast<std::size_t>(l)];
-        if (line.empty()) break;
-        if (line.find(kNeedle) != std::string::npos) {
-          ++hits;
-          break;
-        }
-      }
+      if (StoreOk && HoldsNeedle(card)) ++hits;
     }
   }
   StoreOk = true;

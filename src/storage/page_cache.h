@@ -91,7 +91,7 @@ std::size_t PackedPageBytes();
 
 // Allocates the slots and the packed level (false when memory is short);
 // every slot empty.
-bool AllocatePageCache(PageCache& cache, int slots, std::size_t packedBytes = 0);
+bool AllocatePageCache(PageCache& cache, int slots, std::size_t packedBytes);
 // Empties every slot and the packed level (nothing written); the order of
 // use is slot 1, 2, ...
 void ClearPageCache(PageCache& cache);
