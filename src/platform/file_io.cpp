@@ -287,6 +287,8 @@ int WriteFileReplacing(std::string_view name, const void* bytes, std::size_t n) 
   int rc = CloseFile(f);
   if (written && rc == 0) rc = ReplaceFile(temp, name);
   if (!written || rc != 0) DeleteFile(temp);
+  // The new name survives a power loss only once the directory is committed.
+  if (written && rc == 0) rc = CommitDirectoryOf(name);
   return written ? rc : kWriteIncomplete;
 }
 

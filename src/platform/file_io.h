@@ -68,8 +68,8 @@ int DeleteFile(std::string_view name);
 // Makes the bytes the whole content of the named file: they are written into
 // a file beside it (the name with its last character replaced by "$", made
 // anew with CreateNewFile after a regular file left there is removed),
-// committed, and that file is put in its place, so the named file is always
-// either as it was or complete.  0 on success; otherwise the file beside it
+// committed, and that file is put in its place (the directory committed too),
+// so the named file is always either as it was or complete.  0 on success; otherwise the file beside it
 // is gone and the result is the DOS-style code of the step that failed, or
 // kWriteIncomplete when the bytes did not all reach the disk.
 inline constexpr int kWriteIncomplete = -1;

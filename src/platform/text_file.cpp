@@ -210,6 +210,7 @@ int TextFileReplacer::Commit() {
   if (rc == 0) rc = closed;
   if (rc == 0) rc = ReplaceFile(temp_, target_);
   if (rc != 0) DeleteFile(temp_);
+  if (rc == 0) rc = CommitDirectoryOf(target_);
   temp_.clear();
   return rc;
 }

@@ -94,7 +94,8 @@ class TextFileReplacer {
   // As TextFileWriter::WriteLine.
   int WriteLine(std::string_view cp437Text);
   // Flushes, commits and closes the temporary file and renames it over the
-  // target; 0 on success, else the first error (the temporary file is gone).
+  // target, then commits the directory; 0 on success, else the first error
+  // (the temporary file is gone).
   int Commit();
   // Closes and deletes the temporary file; the target stays as it was.
   void Abandon();
