@@ -10,6 +10,7 @@
 #include <set>
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include "platform/cp437.h"
 
@@ -23,6 +24,13 @@ struct Fault {
   bool shortWrite = false;
 };
 Fault g_faults[static_cast<int>(FileOp::Count)];
+FileChangeObserver* g_observer = nullptr;
+
+FileIdentity IdentityOf(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return {};
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
 
 // Counts one operation; returns the armed error (or -1 for a short write) when
 // this is the one that must fail, else 0.
@@ -55,12 +63,20 @@ int OpenWith(std::string_view name, FileHandle& f, int flags) {
   if (int e = Injected(FileOp::Open)) return e;
   std::string path = OsPath(name);
   if (path.empty()) return 2;
+  const bool told = g_observer != nullptr && (flags & (O_CREAT | O_TRUNC)) != 0;
+  const bool existed = told && Exists(path);
   int fd;
   do {
     fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return DosErrorCode(errno);
   f.fd = fd;
+  if (told) {
+    if (!existed)
+      g_observer->Created(path, IdentityOf(fd));
+    else if ((flags & O_TRUNC) != 0)
+      g_observer->Resized(IdentityOf(fd), 0);
+  }
   return 0;
 }
 
@@ -73,6 +89,8 @@ std::string DirectoryOf(const std::string& path) {
 }  // namespace
 
 bool FaultPasses(FileOp op) { return Injected(op) == 0; }
+
+void SetFileChangeObserver(FileChangeObserver* observer) { g_observer = observer; }
 
 int DosErrorCode(int err) {
   switch (err) {
@@ -189,13 +207,18 @@ bool WriteAt(const FileHandle& f, std::int64_t offset, const void* buffer, std::
   if (fault < 0) n /= 2;  // a full disk: only part of the record reaches the file
   const auto* p = static_cast<const char*>(buffer);
   std::size_t put = 0;
+  bool whole = true;
   while (put < n) {
     ssize_t w = ::pwrite(f.fd, p + put, n - put, static_cast<off_t>(offset + static_cast<std::int64_t>(put)));
     if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
+    if (w <= 0) {
+      whole = false;
+      break;
+    }
     put += static_cast<std::size_t>(w);
   }
-  return fault == 0;
+  if (g_observer != nullptr && put > 0) g_observer->Written(IdentityOf(f.fd), offset, buffer, put);
+  return whole && fault == 0;
 }
 
 bool WriteStream(const FileHandle& f, const void* buffer, std::size_t n) {
@@ -203,14 +226,21 @@ bool WriteStream(const FileHandle& f, const void* buffer, std::size_t n) {
   if (!f.IsOpen() || fault > 0) return false;
   if (fault < 0) n /= 2;
   const auto* p = static_cast<const char*>(buffer);
+  const off_t at = g_observer != nullptr ? ::lseek(f.fd, 0, SEEK_CUR) : -1;
   std::size_t put = 0;
+  bool whole = true;
   while (put < n) {
     ssize_t w = ::write(f.fd, p + put, n - put);
     if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
+    if (w <= 0) {
+      whole = false;
+      break;
+    }
     put += static_cast<std::size_t>(w);
   }
-  return fault == 0;
+  // A device or pipe has no position: nothing of it is on a disk.
+  if (g_observer != nullptr && at >= 0 && put > 0) g_observer->Written(IdentityOf(f.fd), at, buffer, put);
+  return whole && fault == 0;
 }
 
 int SetFileSize(const FileHandle& f, std::int64_t size) {
@@ -219,7 +249,29 @@ int SetFileSize(const FileHandle& f, std::int64_t size) {
   do {
     rc = ::ftruncate(f.fd, static_cast<off_t>(size));
   } while (rc != 0 && errno == EINTR);
-  return rc == 0 ? 0 : DosErrorCode(errno);
+  if (rc != 0) return DosErrorCode(errno);
+  if (g_observer != nullptr) g_observer->Resized(IdentityOf(f.fd), size);
+  return 0;
+}
+
+int ReserveFileSpace(const FileHandle& f, std::int64_t size) {
+  if (!f.IsOpen() || size < 0) return 6;
+  if (int e = Injected(FileOp::Write)) return e < 0 ? 39 : e;
+  const std::int64_t before = FileSize(f);
+  int rc = ::posix_fallocate(f.fd, 0, static_cast<off_t>(size));
+  if (rc == EOPNOTSUPP || rc == EINVAL) {
+    // A file system without reservations: zeros written at the end.
+    std::vector<char> zeros(1 << 16, 0);
+    for (std::int64_t at = before < 0 ? 0 : before; at < size;) {
+      const auto n = static_cast<std::size_t>(std::min<std::int64_t>(size - at, static_cast<std::int64_t>(zeros.size())));
+      if (!WriteAt(f, at, zeros.data(), n)) return DosErrorCode(errno == 0 ? ENOSPC : errno);
+      at += static_cast<std::int64_t>(n);
+    }
+    return 0;
+  }
+  if (rc != 0) return DosErrorCode(rc);
+  if (g_observer != nullptr && size > before) g_observer->Resized(IdentityOf(f.fd), size);
+  return 0;
 }
 
 std::int64_t FileSize(const FileHandle& f) {
@@ -243,7 +295,11 @@ void StartWriteBack(const FileHandle& f) {
 int CommitFile(const FileHandle& f) {
   if (int e = Injected(FileOp::Commit)) return e;
   if (!f.IsOpen()) return 6;
-  return ::fsync(f.fd) == 0 ? 0 : DosErrorCode(errno);
+  // The data and what is needed to read them back (the size); the time
+  // stamps may follow later.
+  if (::fdatasync(f.fd) != 0) return DosErrorCode(errno);
+  if (g_observer != nullptr) g_observer->Committed(IdentityOf(f.fd));
+  return 0;
 }
 
 int ChangeDirectory(std::string_view name) {
@@ -263,14 +319,18 @@ int RenameFile(std::string_view from, std::string_view to) {
   std::string src = OsPath(from);
   std::string dst = OsPath(to);
   if (Exists(dst)) return 5;  // DOS never renames over an existing file
-  return ::rename(src.c_str(), dst.c_str()) == 0 ? 0 : DosErrorCode(errno);
+  if (::rename(src.c_str(), dst.c_str()) != 0) return DosErrorCode(errno);
+  if (g_observer != nullptr) g_observer->Renamed(src, dst);
+  return 0;
 }
 
 int ReplaceFile(std::string_view from, std::string_view to) {
   if (int e = Injected(FileOp::Rename)) return e;
   std::string src = OsPath(from);
   std::string dst = OsPath(to);
-  return ::rename(src.c_str(), dst.c_str()) == 0 ? 0 : DosErrorCode(errno);
+  if (::rename(src.c_str(), dst.c_str()) != 0) return DosErrorCode(errno);
+  if (g_observer != nullptr) g_observer->Renamed(src, dst);
+  return 0;
 }
 
 int WriteFileReplacing(std::string_view name, const void* bytes, std::size_t n) {
@@ -296,21 +356,27 @@ int LinkFile(std::string_view from, std::string_view to) {
   if (int e = Injected(FileOp::Write)) return e < 0 ? 39 : e;
   std::string src = OsPath(from);
   std::string dst = OsPath(to);
-  return ::link(src.c_str(), dst.c_str()) == 0 ? 0 : DosErrorCode(errno);
+  if (::link(src.c_str(), dst.c_str()) != 0) return DosErrorCode(errno);
+  if (g_observer != nullptr) g_observer->Linked(src, dst);
+  return 0;
 }
 
 int CommitDirectoryOf(std::string_view name) {
+  if (int e = Injected(FileOp::CommitDirectory)) return e;
   const std::string dir = DirectoryOf(OsPath(name));
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return DosErrorCode(errno);
   int rc = ::fsync(fd) == 0 ? 0 : DosErrorCode(errno);
   ::close(fd);
+  if (rc == 0 && g_observer != nullptr) g_observer->DirectoryCommitted(dir);
   return rc;
 }
 
 int DeleteFile(std::string_view name) {
   std::string path = OsPath(name);
-  return ::unlink(path.c_str()) == 0 ? 0 : DosErrorCode(errno);
+  if (::unlink(path.c_str()) != 0) return DosErrorCode(errno);
+  if (g_observer != nullptr) g_observer->Deleted(path);
+  return 0;
 }
 
 bool FileExists(std::string_view name) {

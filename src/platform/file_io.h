@@ -53,8 +53,13 @@ int SetFileSize(const FileHandle& f, std::int64_t size);
 // Size in bytes of an open file, -1 on failure.
 std::int64_t FileSize(const FileHandle& f);
 int CloseFile(FileHandle& f);
-// Commit everything written to the open file to disk.
+// Commit everything written to the open file to disk (its size included;
+// a new name in a directory needs CommitDirectoryOf as well).
 int CommitFile(const FileHandle& f);
+// Makes the open file at least size bytes long with the space taken on the
+// disk now (the new bytes read as zeros), so later writes inside it cannot
+// fail for want of space.  DOS-style code; 39 when the disk is full.
+int ReserveFileSpace(const FileHandle& f, std::int64_t size);
 // Lets the system start writing what was written to the file to disk, and
 // returns at once: a commit later has less to wait for.  Only advice; no
 // result.
@@ -129,11 +134,43 @@ std::string OsPath(std::string_view name);
 // Maps an errno value to the DOS-style code.
 int DosErrorCode(int err);
 
+// What the file services change on disk, told to an observer as it happens
+// (the tests' power-cut recorder).  Paths are the OS paths the services
+// were given (relative to the current directory, UTF-8); a file is known by
+// its device and inode, so a write is told to the file, not to a name.
+// Unnamed scratch files (CreateScratchFileBeside) are told as files without
+// a name.  With no observer set (the programs) nothing is told.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+class FileChangeObserver {
+ public:
+  virtual ~FileChangeObserver() = default;
+  // A name given to a file that did not exist before.
+  virtual void Created(std::string_view path, FileIdentity file) = 0;
+  // The file's size set: cut (a truncating open, SetFileSize) or grown with
+  // zeros (SetFileSize, ReserveFileSpace).
+  virtual void Resized(FileIdentity file, std::int64_t size) = 0;
+  virtual void Written(FileIdentity file, std::int64_t offset, const void* bytes, std::size_t n) = 0;
+  // CommitFile returned success: what was written to the file is on disk.
+  virtual void Committed(FileIdentity file) = 0;
+  // rename(2): from's file now has the name to (a file that had it loses it).
+  virtual void Renamed(std::string_view from, std::string_view to) = 0;
+  virtual void Linked(std::string_view from, std::string_view to) = 0;
+  virtual void Deleted(std::string_view path) = 0;
+  // CommitDirectoryOf returned success: the names in the directory are on disk.
+  virtual void DirectoryCommitted(std::string_view directory) = 0;
+};
+void SetFileChangeObserver(FileChangeObserver* observer);
+
 // Fault injection for tests: the n-th operation of a kind (counted from the
 // moment the fault is armed, first = 1) fails.  Rename counts RenameFile and
-// ReplaceFile.  Reads and writes then move no
-// bytes; with ShortWrite the write moves part of the buffer, as on a full disk.
-enum class FileOp { Open, Read, Write, Close, Commit, Rename, Count };
+// ReplaceFile; CommitDirectory counts CommitDirectoryOf.  Reads and writes
+// then move no bytes; with ShortWrite the write moves part of the buffer, as
+// on a full disk.
+enum class FileOp { Open, Read, Write, Close, Commit, Rename, CommitDirectory, Count };
 struct FileFaults {
   static void Fail(FileOp op, int nth, int error = 5);
   static void ShortWrite(int nth);
