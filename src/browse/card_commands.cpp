@@ -7,7 +7,6 @@
 #include "cards/card_state.h"
 #include "cards/card_store.h"
 #include "cards/marks.h"
-#include "cards/set_marker.h"
 #include "forms/card_window.h"
 #include "platform/cp437.h"
 #include "frame/app_state.h"
@@ -91,19 +90,12 @@ bool ReadExistingCard(const std::string& title) {
   return StoreOk;
 }
 
-// Notes the card in the marker before the set changes, so that a kill while
-// it is being stored is completed at the next start.
-void NoteStoring(const Card& card, std::string_view droppedTitle, bool marked) {
-  NoteCardInFlight(card, droppedTitle, marked, shell::g_app.settings.FlushAfterWrite);
-}
-
 void EditAndStore() {
   Card& card = shell::CurrentCard;
   forms::EditCardParts(card, {forms::kPartContent});
   // Without room for the new text the stored card stays as it is; the text
   // typed stays on screen, so it can be stored once there is room.
   if (shell::EnoughDiskSpace(kKilobytesForAReplacedCard)) {
-    NoteStoring(card, {}, IsCardMarked(card));
     ReplaceCard(g_cards.Store, card, card.Title);
   }
   DrawCurrentCard();
@@ -181,7 +173,6 @@ void NewCard(bool firstCardMode) {
   }
   forms::EditCardParts(card, {forms::kPartContent});
   DrawCurrentCard();
-  NoteStoring(card, {}, false);
   WriteCard(g_cards.Store, card, card.Title, true);
   ReadCurrentCardAgain();
   forms::ShowCardParts(card, {forms::kPartMark});
@@ -222,7 +213,6 @@ void RestoreCard() {
   g_cardCommands.kept = card;
   card = deleted;
   card.Mark = " ";
-  if (!ReadExistingCard(card.Title)) NoteStoring(card, {}, false);
   WriteCard(g_cards.Store, card, card.Title, true);
   if (StoreOk) {
     ReadCurrentCardAgain();
@@ -258,7 +248,6 @@ void DuplicateCard() {
   bool stored = false;
   if (!title.empty() && !cancelled) {
     card.Mark = " ";
-    if (!ReadExistingCard(title)) NoteStoring(card, {}, false);
     WriteCard(g_cards.Store, card, title, true);
     stored = StoreOk;
   }
@@ -306,16 +295,17 @@ void RetitleCard() {
     return;
   }
   const bool wasMarked = IsCardMarked(card);
+  // The card under its new title first: until the old title goes, both are
+  // stored, so no moment of the move is without the card.
   Card& moved = g_cardCommands.scratch;
   moved = card;
   moved.Title = title;
-  NoteStoring(moved, oldTitle, wasMarked);
+  moved.Mark = " ";
+  WriteCard(g_cards.Store, moved, title, true);
+  if (wasMarked) MarkAgain(moved);
   UnmarkCard(card);
   DeleteCard(g_cards.Store, oldTitle, true);
-  card.Title = title;
-  card.Mark = " ";
-  WriteCard(g_cards.Store, card, card.Title, true);
-  if (wasMarked) MarkAgain(card);
+  card = moved;
   ReadCurrentCardAgain();
   RedrawCard();
 }

@@ -9,7 +9,9 @@
 #include "cards/card_state.h"
 #include "cards/card_store.h"
 #include "cards/marks.h"
-#include "cards/set_marker.h"
+#include "cards/new_card_set.h"
+#include "cards/set_journal.h"
+#include "cards/set_log.h"
 #include "forms/card_window.h"
 #include "forms/form_template.h"
 #include "frame/app_state.h"
@@ -135,22 +137,16 @@ void RestoreCurrentCard() {
   StoreOk = true;
 }
 
-void FailIfNotDone(int rc) {
-  if (rc != 0) platform::RunTimeError(rc);
-}
-
 // The start of writing into a new set: the note, then the empty set.
 // False (after the disk error window) when it could not be created.
+// The new set is written under temporary names and appears under its own
+// only when it is complete and on disk (new_card_set.h).
 bool BeginNewSet(std::string_view name, const std::string& base) {
   ui::MsgBox.Show("Erzeugen der Kartei " + Quoted(name));
   shell::g_app.LastDeletedCard->Clear();
   forms::BlankCard(*shell::g_app.LastDeletedCard);
-  CreateCardStore(g_state.other, CardSetFileName(base, ".DAT"), CardSetFileName(base, ".ZKX"));
+  CreateNewCardSet(g_state.other, base);
   if (StoreOk) return true;
-  // What was made goes again: none of the files existed before.
-  DropRecordFile(g_state.other.ChunkIndex);
-  DropRecordFile(g_state.other.Data);
-  for (std::string_view ext : {".DAT", ".ZKX", ".CRP"}) platform::DeleteIfExists(CardSetFileName(base, ext));
   StoreOk = true;
   ui::MsgBox.Hide();
   ui::ReportDiskError();
@@ -158,12 +154,14 @@ bool BeginNewSet(std::string_view name, const std::string& base) {
 }
 
 // The last steps of writing into a new set: no card with an empty title in
-// it, the set closed and complete on disk, the current card as before.
-void FinishNewSet() {
+// it, the set committed and put in place, the current card as before.
+void FinishNewSet(const std::string& base) {
   DeleteCard(g_state.other, "", false);
-  CloseCardStore(g_state.other);
+  int error = 0;
+  const bool installed = InstallNewCardSet(g_state.other, base, error);
   StoreOk = true;
   ui::MsgBox.Hide();
+  if (!installed) ui::ReportDiskError();
   RestoreCurrentCard();
   CommitCardFileSet(shell::g_app.settings.FlushAfterWrite);
 }
@@ -251,12 +249,17 @@ void DeleteCardFile() {
   ui::MsgBox.Show(std::string("Drücken Sie jetzt die TAB Taste um "_cp) + Quoted(picked) + std::string(" zu löschen"_cp));
   ui::ApplyDialogColours();
   if (ui::ReadKeyCode() == ui::kKeyTab) {
-    for (std::string_view ext : kSetExtensions) {
+    // All files in one step (a journal): the .ZKX first, so the set is gone
+    // from the picker with the first one; a log left by a program that ended
+    // inside its work goes with the set.
+    std::vector<FileMove> moves;
+    for (std::string_view ext : {".ZKX", ".DAT", ".CRP", ".TAG", ".INF"}) {
       const std::string file = CardSetFileName(base, ext);
-      if (platform::FileExists(file)) FailIfNotDone(platform::DeleteFile(file));
+      if (platform::FileExists(file)) moves.push_back({MoveKind::Delete, file, {}});
     }
-    // A marker left by a program that ended inside its work goes with the set.
-    if (SetMarkerPresent(base)) FailIfNotDone(platform::DeleteFile(SetMarkerName(base)));
+    if (SetLogPresent(base)) moves.push_back({MoveKind::Delete, SetLogName(base), {}});
+    int error = 0;
+    if (!PutFilesInPlace(base, moves, error)) platform::RunTimeError(error != 0 ? error : 5);
     ui::OkBox.ShowOk(Quoted(base) + std::string(" wurde gelöscht!"_cp));
   }
   ui::MsgBox.Hide();
@@ -279,14 +282,17 @@ void RenameCardFile() {
   // file itself, which keeps it under its new name, so no other program
   // takes the set between the close and the open.
   const std::string from = shell::WorkFileName;
-  CloseCardSetFiles();
-  CloseSetMarker(true);
+  CloseCardSetFiles(true);
+  // All files in one step (a journal): a stop in between is completed at the
+  // next start, which then opens the set under its new name.
+  std::vector<FileMove> moves;
   for (std::string_view ext : kSetExtensions) {
     const std::string file = CardSetFileName(from, ext);
     const bool always = ext == ".DAT" || ext == ".ZKX";
-    if (always || platform::FileExists(file))
-      FailIfNotDone(platform::RenameFile(file, CardSetFileName(target, ext)));
+    if (always || platform::FileExists(file)) moves.push_back({MoveKind::Move, file, CardSetFileName(target, ext)});
   }
+  int error = 0;
+  if (!PutFilesInPlace(from, moves, error)) platform::RunTimeError(error != 0 ? error : 5);
   shell::WorkFileName = target.substr(0, kMaxBaseName);
   g_workFile.lockedBase = shell::WorkFileName;
   OpenWorkSet(nullptr);
@@ -315,7 +321,7 @@ void MergeCardFile() {
   }
   platform::FileLock lock;
   if (!LockForCommand(source, lock)) return;
-  if (SetMarkerPresent(source)) {
+  if (SetLogPresent(source)) {
     // The program that had it open ended inside its work: it is checked
     // when it is opened, not read as it may be.
     ui::OkBox.SetLine(0, "Die Kartei " + Quoted(source) + std::string(" wurde nicht ordnungsgemäß geschlossen."_cp));
@@ -366,11 +372,12 @@ void MergeCardFile() {
   StoreOk = true;
   CloseCardStore(src);
   StoreOk = true;
+  // The cards taken are on disk before the count is shown.
+  CommitCardFileSet(shell::g_app.settings.FlushAfterWrite);
   shell::ShowFooterCounts();
   ui::OkBox.ShowOk(ui::NumberText(taken) + std::string(" Karteikarten übernommen!"_cp));
   ui::CloseWindow();
   RestoreCurrentCard();
-  CommitCardFileSet(shell::g_app.settings.FlushAfterWrite);
 }
 
 void WriteCurrentCardFile() {
@@ -381,7 +388,7 @@ void WriteCurrentCardFile() {
   Card& card = shell::CurrentCard;
   card.Mark = " ";
   WriteCard(g_state.other, card, card.Title, false);
-  FinishNewSet();
+  FinishNewSet(base);
 }
 
 void WriteMarkedCardFile() {
@@ -412,7 +419,7 @@ void WriteMarkedCardFile() {
     }
   }
   StoreOk = true;
-  FinishNewSet();
+  FinishNewSet(base);
 }
 
 }  // namespace browse

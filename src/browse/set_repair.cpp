@@ -5,7 +5,7 @@
 #include "cards/card_state.h"
 #include "cards/card_store.h"
 #include "cards/marks.h"
-#include "cards/set_marker.h"
+#include "cards/set_log.h"
 #include "frame/disk_space.h"
 #include "frame/footer.h"
 #include "platform/cp437.h"
@@ -24,8 +24,7 @@ constexpr std::size_t kLineWidth = 64;
 constexpr std::int64_t kFooterEvery = 1024;
 
 struct RepairState {
-  SetMarker left;  // the marker found at open, with the card in flight
-  bool cardLeft = false;
+  std::vector<SetNote> left;  // the changes the log found at open notes
   std::string exitNote;
 };
 RepairState g_repair;
@@ -72,7 +71,7 @@ RepairVerdict Repair(std::string_view base) {
       shell::ShowFooter(Text({StepText(s), "  ", std::to_string(remaining)}), false);
   };
   restore::RestoreResult r = restore::RestoreCardSet(base, g_workFile.lock, progress);
-  g_repair.cardLeft = false;  // the restore stored it
+  g_repair.left.clear();  // the restore made them
   if (r.outcome == restore::RestoreOutcome::Done) {
     std::vector<std::string> lines;
     AddLines(lines, Text({"Die Kartei ", Quoted(base), " wurde wiederhergestellt: ", std::to_string(r.cards), " Karten."}));
@@ -95,16 +94,19 @@ RepairVerdict Repair(std::string_view base) {
 RepairVerdict CheckBeforeOpening(std::string_view base) {
   g_repair = RepairState{};
   if (CardSetFilesState(base) != CardSetFiles::Complete) return RepairVerdict::Open;
-  const bool unclean = SetMarkerPresent(base);
-  SetMarker marker;
-  const bool readable = ReadSetMarker(base, marker);
+  const SetLogContents log = ReadSetLog(base);
+  const bool unclean = log.Present;
   if (unclean) shell::ShowFooter("Prüfen der Kartei..."_cp, false);
-  restore::SetCheckResult check =
-      restore::CheckCardSet(base, unclean ? restore::CheckDepth::Full : restore::CheckDepth::Quick);
-  const bool restoreCut = readable && marker.Owner == 'R';
+  // Changes held back since the log's checkpoint: the check knows the
+  // records their notes name.
+  restore::HeldBackChanges held;
+  if (log.ChangesHeldBack())
+    held = {log.Header.RecordCount, log.ClaimedRecords(), log.UsedRecords(), log.FreedRecords()};
+  restore::SetCheckResult check = restore::CheckCardSet(
+      base, unclean ? restore::CheckDepth::Full : restore::CheckDepth::Quick, log.ChangesHeldBack() ? &held : nullptr);
+  const bool restoreCut = log.HeaderSound && log.Header.Owner == 'R';
   if (check.sound && !restoreCut) {
-    g_repair.left = marker;
-    g_repair.cardLeft = readable && marker.CardInFlight && !marker.Pending.Title.empty();
+    g_repair.left = log.Notes;
     return RepairVerdict::Open;
   }
 
@@ -131,18 +133,12 @@ RepairVerdict CheckBeforeOpening(std::string_view base) {
   return Repair(base);
 }
 
-void StoreCardLeftInFlight() {
-  if (!g_repair.cardLeft) return;
-  g_repair.cardLeft = false;
-  SetMarker& m = g_repair.left;
-  // Without room for it the card stays noted for the next start.
-  if (!shell::EnoughDiskSpace(14)) {
-    NoteCardInFlight(m.Pending, m.DroppedTitle, m.Marked, true);
-    KeepCardInFlight();
-    return;
-  }
-  StoreNotedCard(g_cards.Store, g_cards.MarkIndexOpen ? &g_cards.MarkIndex : nullptr, m);
-  CommitCardFileSet(true);
+void ReplayChangesLeft() {
+  if (g_repair.left.empty()) return;
+  // The log stays until the set with these changes is checkpointed, so a
+  // stop meanwhile makes them again at the next start.
+  ReplayNotes(g_cards.Store, g_cards.MarkIndexOpen ? &g_cards.MarkIndex : nullptr, g_repair.left);
+  g_repair.left.clear();
 }
 
 const std::string& RepairExitNote() { return g_repair.exitNote; }

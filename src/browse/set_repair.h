@@ -21,9 +21,10 @@ enum class RepairVerdict {
 // The lock of the set is held.
 RepairVerdict CheckBeforeOpening(std::string_view base);
 
-// After the set is open: stores the card the last program was storing when
-// it ended (noted in the marker), as it would have been stored.
-void StoreCardLeftInFlight();
+// After the set is open, before its new log is made: makes the changes the
+// last program noted in the set's log and did not bring to disk, as they
+// were meant (the log found by CheckBeforeOpening).
+void ReplayChangesLeft();
 
 // A line for the console after the screen is given back ("" when none).
 const std::string& RepairExitNote();

@@ -6,7 +6,9 @@
 #include "cards/card_state.h"
 #include "cards/card_store.h"
 #include "cards/marks.h"
-#include "cards/set_marker.h"
+#include "cards/set_journal.h"
+#include "cards/set_log.h"
+#include "platform/file_names.h"
 #include "forms/card_window.h"
 #include "forms/form_template.h"
 #include "platform/cp437.h"
@@ -98,7 +100,25 @@ void TellSideFileRepairs(std::string_view base) {
 
 }  // namespace
 
+void CompleteSetJournals() {
+  for (const CompletedJournal& j : CompleteJournals()) {
+    if (j.failed) continue;
+    const std::string moved = MovedTo({j}, CardSetFileName(j.base, ".DAT"));
+    const std::string to = platform::WithoutExtension(moved);
+    if (!moved.empty() && !moved.ends_with("$.DAT") && to != j.base) g_workFile.renamedSets.emplace_back(j.base, to);
+  }
+}
+
+std::string CurrentSetName(std::string_view base) {
+  std::string name(base);
+  for (const auto& [from, to] : g_workFile.renamedSets)
+    if (from == name) name = to;
+  return name;
+}
+
 SetOpenResult OpenCardFileSet() {
+  CompleteSetJournals();
+  shell::WorkFileName = CurrentSetName(shell::WorkFileName);
   const std::string base = shell::WorkFileName;
   shell::g_app.LastDeletedCard->Clear();
   forms::BlankCard(*shell::g_app.LastDeletedCard);
@@ -127,8 +147,8 @@ SetOpenResult OpenCardFileSet() {
   }
   if (opened == CardSetOpenResult::Created) LockCardFileSet(base);
   if (!forms::TemplateName.empty()) forms::LoadTemplate(forms::TemplateName);
-  OpenSetMarker(base);
-  StoreCardLeftInFlight();
+  ReplayChangesLeft();
+  StartSetLog(shell::g_app.settings.FlushAfterWrite);
 
   const shell::MenuColours& mc = shell::g_menuBar.colours;
   ui::ClearRect(1, 1, 80, 1, mc.normalFore, mc.normalBack);
@@ -157,8 +177,7 @@ SetOpenResult OpenCardFileSet() {
 }
 
 void CloseCardFileSet(bool clean) {
-  CloseCardSetFiles();
-  CloseSetMarker(clean);
+  CloseCardSetFiles(clean);
   UnlockCardFileSet();
 }
 

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/file_lock.h"
 
@@ -29,6 +31,8 @@ struct WorkFileState {
   // Runs last in StorageErrorStop with the text for the console: gives the
   // terminal back and writes it there.
   std::function<void(std::string_view cp437Text)> afterStop;
+  // Sets renamed by the journals completed in this run: old base, new base.
+  std::vector<std::pair<std::string, std::string>> renamedSets;
 };
 extern WorkFileState g_workFile;
 
@@ -48,6 +52,15 @@ std::string SetRefusalMessage(std::string_view base);
 // The store files exist but do not open (the DOS-style code of the failure).
 std::string OpenFailedMessage(std::string_view base, int code);
 
+// Completes the journals of moves a stopped program left in the directory
+// (set_journal.h) and remembers the sets they renamed.
+void CompleteSetJournals();
+// The name the set of base has now: another one when a completed journal
+// renamed it.
+std::string CurrentSetName(std::string_view base);
+
+// Completes the journals first; a WorkFileName whose set a journal renamed
+// follows it.
 SetOpenResult OpenCardFileSet();
 // Closes the set; a clean close removes the marker beside it.  After a fatal
 // error the marker stays, so the next start checks the set.

@@ -1,7 +1,8 @@
 #include "cards/card_file_set.h"
 
 #include "cards/card_state.h"
-#include "cards/set_marker.h"
+#include "cards/new_card_set.h"
+#include "cards/set_log.h"
 #include "platform/cp437.h"
 #include "platform/file_io.h"
 #include "platform/file_names.h"
@@ -9,6 +10,8 @@
 #include "storage/engine.h"
 #include "storage/index_image.h"
 #include "storage/key_index.h"
+#include "storage/page_cache.h"
+#include "storage/record_file.h"
 
 std::string CardSetFileName(std::string_view base, std::string_view extension) {
   std::string name(base);
@@ -71,7 +74,16 @@ CardSetOpenResult OpenCardSetFiles(std::string_view base) {
     OpenCardStore(g_cards.Store, dat, zkx);
     if (!StoreOk) return CardSetOpenResult::OpenFailed;
   } else {
-    CreateCardStore(g_cards.Store, dat, zkx);
+    // Made whole under temporary names, then put in place and opened.
+    CreateNewCardSet(g_cards.Store, base);
+    if (!StoreOk) return CardSetOpenResult::OpenFailed;
+    int error = 0;
+    if (!InstallNewCardSet(g_cards.Store, base, error)) {
+      StoreOk = false;
+      StoreError = static_cast<std::uint16_t>(error != 0 ? error : 5);
+      return CardSetOpenResult::OpenFailed;
+    }
+    OpenCardStore(g_cards.Store, dat, zkx);
     if (!StoreOk) return CardSetOpenResult::OpenFailed;
     result = CardSetOpenResult::Created;
   }
@@ -93,6 +105,7 @@ CardSetOpenResult OpenCardSetFiles(std::string_view base) {
     ReadCardFileInfo(inf, g_cards.Info);
   else if (platform::NameTaken(inf))
     g_repairs.infoReset = true;
+  g_cards.InfoWritten = g_cards.Info;
 
   g_cards.BaseName = std::string(base);
   g_cards.SetOpen = true;
@@ -102,27 +115,136 @@ CardSetOpenResult OpenCardSetFiles(std::string_view base) {
   return result;
 }
 
-bool CommitCardFileSet(bool commit) {
+namespace {
+
+// The engine's BeforeWrite hook while a set is open: with notes first, the
+// notes of the changes are on disk before any byte of the set's files is
+// written, and the .DAT before any page of an index.
+void BeforeSetWrite(RecordFile& f) {
+  if (!SetLogOpen() || !g_cards.Log.Header.NotesFirst) return;
+  if (SetLogNotesPending()) WriteSetLogNotes(true);
+  RecordFile& data = g_cards.Store.Data;
+  if (&f != &data && (data.Unsynced || data.PendingCount > 0)) CommitRecordFile(data);
+}
+
+void GuardSetFiles(bool on) {
+  g_cards.Store.Data.Guarded = on;
+  g_cards.Store.ChunkIndex.Guarded = on;
+  g_cards.Store.TitleIndex.Guarded = on;
+  g_cards.MarkIndex.Guarded = on && g_cards.MarkIndexOpen;
+  g_store.BeforeWrite = on ? BeforeSetWrite : std::function<void(RecordFile&)>{};
+}
+
+// An index's pages and header written and, with commit, the file committed.
+void SaveIndex(KeyIndex& ix, bool commit) {
+  WriteIndexPages(ix);
+  WriteHeaderIfChanged(ix);
+  if (commit) CommitRecordFile(ix);
+}
+
+void WriteInfoIfChanged() {
+  if (g_cards.Info.FormName == g_cards.InfoWritten.FormName && g_cards.Info.FormInUse == g_cards.InfoWritten.FormInUse)
+    return;
+  WriteCardFileInfo(CardSetFileName(g_cards.BaseName, ".INF"), g_cards.Info);
+  g_cards.InfoWritten = g_cards.Info;
+}
+
+}  // namespace
+
+void CheckpointCardFileSet() {
+  if (!g_cards.SetOpen) return;
+  RecordFile& data = g_cards.Store.Data;
+  const bool notesFirst = g_cards.Log.Header.NotesFirst;
+  WriteSetLogNotes(true);
+  if (data.HoldFrees) ReleaseHeldFrees(data);
+  WriteHeaderIfChanged(data);
+  CommitRecordFile(data);
+  SaveIndex(g_cards.Store.ChunkIndex, true);
+  SaveIndex(g_cards.Store.TitleIndex, true);
+  if (g_cards.MarkIndexOpen) SaveIndex(g_cards.MarkIndex, true);
+  data.HoldFrees = SetLogOpen() && !notesFirst;
+  if (data.HoldFrees) {
+    ClaimFreeRecords(data, kClaimedRecords);
+    WriteHeaderIfChanged(data);
+    CommitRecordFile(data);
+  }
+  SetLogCheckpointed(data, notesFirst, !notesFirst);
+  g_cards.CommittedChanges = g_store.Changes;
+}
+
+void StartSetLog(bool flush) {
+  if (!g_cards.SetOpen) return;
+  // The set as found (made, mended or replayed) is the first checkpoint.
+  for (RecordFile* f : {static_cast<RecordFile*>(&g_cards.Store.Data), static_cast<RecordFile*>(&g_cards.Store.ChunkIndex),
+                        static_cast<RecordFile*>(&g_cards.Store.TitleIndex), static_cast<RecordFile*>(&g_cards.MarkIndex)})
+    if (f->File.IsOpen()) f->Unsynced = true;
+  RecordFile& data = g_cards.Store.Data;
+  WriteHeaderIfChanged(data);
+  CommitRecordFile(data);
+  SaveIndex(g_cards.Store.ChunkIndex, true);
+  SaveIndex(g_cards.Store.TitleIndex, true);
+  if (g_cards.MarkIndexOpen) SaveIndex(g_cards.MarkIndex, true);
+  data.HoldFrees = !flush;
+  if (data.HoldFrees) {
+    ClaimFreeRecords(data, kClaimedRecords);
+    WriteHeaderIfChanged(data);
+    CommitRecordFile(data);
+  }
+  if (!OpenSetLog(g_cards.BaseName, flush, data)) {
+    // Without a log (no room for it) the set is used as before: committed
+    // after every command when flush is on.
+    ReleaseHeldFrees(data);
+    data.HoldFrees = false;
+  }
+  // The names of the set's files made while opening reach the disk too.
+  platform::CommitDirectoryOf(CardSetFileName(g_cards.BaseName, ".DAT"));
+  GuardSetFiles(true);
+  g_cards.CommittedChanges = g_store.Changes;
+}
+
+bool CommitCardFileSet(bool flush) {
   if (!g_cards.SetOpen) return false;
+  const bool logged = SetLogOpen();
+  if (logged && g_cards.Log.Header.NotesFirst != flush) {
+    // The setting changed: a checkpoint, then the new way on.
+    g_cards.Log.Header.NotesFirst = flush;
+    CheckpointCardFileSet();
+    WriteInfoIfChanged();
+    if (g_cards.AfterCommit) g_cards.AfterCommit();
+    return true;
+  }
   if (g_store.Changes == g_cards.CommittedChanges) {
-    ClearCardInFlight();
+    WriteInfoIfChanged();
     return false;
   }
-  SaveKeyIndex(g_cards.Store.ChunkIndex, commit);
-  SaveKeyIndex(g_cards.Store.TitleIndex, commit);
-  if (g_cards.MarkIndexOpen) SaveKeyIndex(g_cards.MarkIndex, commit);
-  SaveRecordFile(g_cards.Store.Data, commit);
-  g_cards.CommittedChanges = g_store.Changes;
-  ClearCardInFlight();
+  if (flush && logged) {
+    CheckpointCardFileSet();
+  } else {
+    // To the system, not to the disk (without a log: with flush, to the disk).
+    const bool commit = flush && !logged;
+    WriteSetLogNotes(false);
+    SaveIndex(g_cards.Store.ChunkIndex, commit);
+    SaveIndex(g_cards.Store.TitleIndex, commit);
+    if (g_cards.MarkIndexOpen) SaveIndex(g_cards.MarkIndex, commit);
+    WriteHeaderIfChanged(g_cards.Store.Data);
+    if (commit) CommitRecordFile(g_cards.Store.Data);
+    g_cards.CommittedChanges = g_store.Changes;
+  }
+  WriteInfoIfChanged();
+  if (g_cards.AfterCommit) g_cards.AfterCommit();
   return true;
 }
 
-void CloseCardSetFiles() {
+void CloseCardSetFiles(bool clean) {
   if (!g_cards.SetOpen) return;
   ShowCardFooter("Die Datenbank wird geschlossen..."_cp);
+  if (clean) CheckpointCardFileSet();
   g_cards.SetOpen = false;
   CloseCardStore(g_cards.Store);
   CloseKeyIndex(g_cards.MarkIndex);
   g_cards.MarkIndexOpen = false;
+  GuardSetFiles(false);
   WriteCardFileInfo(CardSetFileName(g_cards.BaseName, ".INF"), g_cards.Info);
+  g_cards.InfoWritten = g_cards.Info;
+  CloseSetLog(clean);
 }

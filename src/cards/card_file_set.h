@@ -49,15 +49,59 @@ struct SetFileAccess {
 SetFileAccess UnusableSetFile(std::string_view base);
 
 // Closes the store and the mark index and writes the .INF.  Does nothing
-// when no set is open.
-void CloseCardSetFiles();
+// when no set is open.  The set is checkpointed first, and the log removed
+// (clean) or kept (after a fatal error, so the next start checks the set).
+void CloseCardSetFiles(bool clean = true);
 
-// Brings every file of the open set up to date on disk: the dirty index
-// pages and the headers of .DAT (with its free chain), .ZKX, .CRP and .TAG.
-// With commit the four files are also committed to disk.  After it, a kill
-// leaves a set that opens with every card written so far.  Does nothing
+// The commit protocol of the open set.
+//
+// Every change to the set - a card stored or deleted, a title marked or
+// unmarked (card_store.cpp, marks.cpp) - is noted in the set's log (B.OPN,
+// set_log.h) as the whole new state of its title.  A checkpoint brings the
+// set to disk in this order:
+//   1. the notes are committed;
+//   2. (changes held back) the records freed since the last checkpoint are
+//      freed for real, and the claimed records not used go back to the chain;
+//   3. the .DAT's header is written and the .DAT committed;
+//   4. each index's dirty pages and header are written and it is committed
+//      (.ZKX, .CRP, .TAG): no page on disk names a record that is not;
+//   5. (changes held back) free records are claimed for the changes to come
+//      and the .DAT committed again;
+//   6. the log's header records the checkpoint (the .DAT's counts at it) and
+//      the notes begin again; committed when changes are held back.
+// Only files that changed are written and committed.
+//
+// With FlushAfterWrite on, notes go first: before any byte of the set's files
+// is written, the notes of the changes are committed (the engine's
+// BeforeWrite hook); before an index page is written, the .DAT is committed;
+// every command ends in a checkpoint.  A new card costs four commits: the
+// log, the .DAT, the .ZKX, the .CRP.  After a power cut the set is as at the
+// last checkpoint, plus what the last command wrote, which its notes (on
+// disk) complete.
+//
+// With it off, no commit per command: the notes and the index pages reach
+// the system (so a kill loses nothing) but not the disk.  Records freed are
+// held back and new records come from the claimed records or the end of the
+// file (RecordFile::HoldFrees), so the .DAT's records that held cards at the
+// last checkpoint stay as they were; the notes name the records each change
+// used and freed.  A checkpoint comes when the log is full and at close.
+// After a power cut the set is as at the last checkpoint plus the notes that
+// reached the disk; a card is never half old and half new.
+//
+// The log is made, committed with its directory, when the set opens (after
+// a checkpoint of the set as found), so an unclean end is always noticed.
+//
+// CommitCardFileSet ends every command and runs before every wait for a key,
+// so nothing is shown as done before it is on disk as the setting promises.
+// With flush the open set is checkpointed; without, its notes and pages go
+// to the system.  A change of the setting checkpoints at once.  Does nothing
 // when no set is open or nothing changed; true when it wrote.
-bool CommitCardFileSet(bool commit);
+bool CommitCardFileSet(bool flush);
+// Checkpoints the open set now (steps 1-6 above).
+void CheckpointCardFileSet();
+// Makes the log of the set just opened, after a checkpoint of the set as it
+// was found (with flush: notes first).  The card state must hold the open set.
+void StartSetLog(bool flush);
 
 // File names of the set.
 std::string CardSetFileName(std::string_view base, std::string_view extension);

@@ -1,6 +1,7 @@
 #include "cards/card_state.h"
 
 #include "platform/file_io.h"
+#include "storage/engine.h"
 
 CardState g_cards;
 
@@ -12,8 +13,9 @@ void ResetCardState() {
   drop(g_cards.Store.ChunkIndex);
   drop(g_cards.Store.TitleIndex);
   drop(g_cards.MarkIndex);
-  if (g_cards.MarkerFile.IsOpen()) platform::CloseFile(g_cards.MarkerFile);
+  if (g_cards.Log.File.IsOpen()) platform::CloseFile(g_cards.Log.File);
   g_cards = CardState{};
+  g_store.BeforeWrite = nullptr;
 }
 
 void ShowCardFooter(std::string_view text) {

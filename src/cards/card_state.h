@@ -11,7 +11,7 @@
 #include "cards/card_file_info.h"
 #include "cards/card_store.h"
 #include "cards/chunk_record.h"
-#include "cards/set_marker.h"
+#include "cards/set_log.h"
 #include "platform/file_io.h"
 
 struct CardState {
@@ -32,14 +32,15 @@ struct CardState {
   // version warns the user.  Empty means there is enough.
   std::function<bool(std::uint16_t kilobytes)> EnoughDiskSpace;
 
-  // The marker beside the open set and the card in flight it notes.
-  SetMarker Marker;
-  platform::FileHandle MarkerFile;
-  std::string MarkerBase;
-  bool KeepCardInFlight = false;
+  // The log beside the open set (set_log.h).
+  SetLog Log;
 
   // g_store.Changes when the set was last brought up to date on disk.
   std::uint64_t CommittedChanges = 0;
+  // The CardFileInfo as the .INF holds it.
+  CardFileInfo InfoWritten;
+  // Told after the set was brought up to date on disk with changes.
+  std::function<void()> AfterCommit;
 
   // The record number of the last chunk added (the title index's DataRef).
   std::int32_t LastRecordNumber = 0;

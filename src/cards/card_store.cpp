@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cards/card_state.h"
+#include "cards/set_log.h"
 #include "platform/file_names.h"
 
 namespace {
@@ -99,7 +100,20 @@ void PackCard(const Card& card, const std::string& title, std::vector<ChunkRecor
   g_cards.PackedChunks = used;
 }
 
-void WriteCard(CardStore& store, const Card& card, std::string_view titleText, bool countIt) {
+namespace {
+
+// Changes to the open set are noted in its log (set_log.h); other stores
+// (the tools', a set being written) are not.
+bool Noted(const CardStore& store) { return &store == &g_cards.Store && NotesKept(); }
+
+bool TitlePresent(CardStore& store, std::string_view titleText) {
+  std::string& key = CutTitle(g_cards.ChunkKey, titleText);
+  std::int32_t ref = 0;
+  IndexFind(store.TitleIndex, ref, key);
+  return StoreOk;
+}
+
+void WriteCardUnnoted(CardStore& store, const Card& card, std::string_view titleText, bool countIt) {
   std::string& title = CutTitle(g_cards.TitleKey, titleText);
   std::string& key = g_cards.ChunkKey;
   key = title;
@@ -115,6 +129,23 @@ void WriteCard(CardStore& store, const Card& card, std::string_view titleText, b
   }
   if (countIt) ++CardCount;
   StoreOk = true;
+}
+
+}  // namespace
+
+void WriteCard(CardStore& store, const Card& card, std::string_view title, bool countIt) {
+  if (!Noted(store)) {
+    WriteCardUnnoted(store, card, title, countIt);
+    return;
+  }
+  // An existing title is refused before anything is noted.
+  if (TitlePresent(store, title)) {
+    StoreOk = false;
+    return;
+  }
+  BeginNote(NoteKind::StoreCard, title, &card);
+  WriteCardUnnoted(store, card, title, countIt);
+  EndNote();
 }
 
 namespace {
@@ -246,7 +277,9 @@ void ReadCard(CardStore& store, Card& card, std::string& foundTitle, bool exact)
   foundTitle = card.Title;
 }
 
-void DeleteCard(CardStore& store, std::string_view titleText, bool countIt) {
+namespace {
+
+void DeleteCardUnnoted(CardStore& store, std::string_view titleText, bool countIt) {
   std::string& title = CutTitle(g_cards.TitleKey, titleText);
   std::string& key = g_cards.ChunkKey;
   key = title;
@@ -269,14 +302,14 @@ void DeleteCard(CardStore& store, std::string_view titleText, bool countIt) {
   if (countIt && present) --CardCount;
 }
 
-void ReplaceCard(CardStore& store, const Card& card, std::string_view titleText) {
+void ReplaceCardUnnoted(CardStore& store, const Card& card, std::string_view titleText) {
   std::string& title = CutTitle(g_cards.TitleKey, titleText);
   std::string& key = g_cards.ChunkKey;
   key = title;
   std::int32_t ref = 0;
   IndexFind(store.TitleIndex, ref, key);
   if (!StoreOk) {
-    WriteCard(store, card, title, false);
+    WriteCardUnnoted(store, card, title, false);
     return;
   }
   // The new chunks go to records of their own first: until all of them are
@@ -304,6 +337,28 @@ void ReplaceCard(CardStore& store, const Card& card, std::string_view titleText)
     if (!StoreOk) break;
   }
   StoreOk = true;
+}
+
+}  // namespace
+
+void DeleteCard(CardStore& store, std::string_view title, bool countIt) {
+  if (!Noted(store) || !TitlePresent(store, title)) {
+    DeleteCardUnnoted(store, title, countIt);
+    return;
+  }
+  BeginNote(NoteKind::DeleteCard, title, nullptr);
+  DeleteCardUnnoted(store, title, countIt);
+  EndNote();
+}
+
+void ReplaceCard(CardStore& store, const Card& card, std::string_view title) {
+  if (!Noted(store)) {
+    ReplaceCardUnnoted(store, card, title);
+    return;
+  }
+  BeginNote(NoteKind::StoreCard, title, &card);
+  ReplaceCardUnnoted(store, card, title);
+  EndNote();
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "cards/marks.h"
 
 #include "cards/card_state.h"
+#include "cards/set_log.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -13,7 +14,10 @@ bool AddMark(std::string_view title) {
   bool ok = StoreOk;
   std::string& key = g_cards.MarkKey;
   key.assign(title.substr(0, title.size() < TitleKeyLength ? title.size() : TitleKeyLength));
+  const bool noted = NotesKept();
+  if (noted) BeginNote(NoteKind::Mark, key, nullptr);
   IndexInsert(g_cards.MarkIndex, 0, key);
+  if (noted) EndNote();
   StoreOk = ok;
   ++MarkedCount;
   return true;
@@ -25,7 +29,10 @@ bool RemoveMark(std::string_view title) {
   std::string& key = g_cards.MarkKey;
   key.assign(title.substr(0, title.size() < TitleKeyLength ? title.size() : TitleKeyLength));
   std::int32_t ref = 0;
+  const bool noted = NotesKept();
+  if (noted) BeginNote(NoteKind::Unmark, key, nullptr);
   IndexRemove(g_cards.MarkIndex, ref, key);
+  if (noted) EndNote();
   StoreOk = ok;
   --MarkedCount;
   return true;

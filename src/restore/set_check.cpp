@@ -28,7 +28,8 @@ struct Bits {
 
 class SetCheck {
  public:
-  SetCheck(std::string_view base, CheckDepth depth) : base_(base), depth_(depth) {}
+  SetCheck(std::string_view base, CheckDepth depth, const HeldBackChanges* held)
+      : base_(base), depth_(depth), held_(held) {}
 
   SetCheckResult Run() {
     if (!Map(".DAT", dat_) || !Map(".ZKX", zkx_) || !Map(".CRP", crp_)) return result_;
@@ -92,7 +93,38 @@ class SetCheck {
     }
     if (count != header_.FreeCount) return Fail(".DAT", "Zahl der freien Sätze stimmt nicht");
     result_.freeRecords = count;
+    return held_ == nullptr || HeldBack();
+  }
+
+  // Changes held back since the log's checkpoint: the records they freed,
+  // and the claimed ones they did not use, are free; the records handed out
+  // are the only ones beyond the checkpoint's cards a key may name.
+  bool HeldBack() {
+    accounted_ = Bits(records_);
+    for (std::int32_t r : held_->used)
+      if (r >= 1 && r < records_) accounted_.Set(r);
+    const auto freeToo = [this](std::int32_t r) {
+      if (r >= 1 && r < records_ && !free_.Get(r)) {
+        free_.Set(r);
+        ++result_.freeRecords;
+      }
+    };
+    for (std::int32_t r : held_->freed) freeToo(r);
+    claimed_ = Bits(records_);
+    for (std::int32_t r : held_->claimed) {
+      if (r < 1 || r >= records_) continue;
+      claimed_.Set(r);
+      if (!accounted_.Get(r)) freeToo(r);
+    }
     return true;
+  }
+
+  // A record a key names that is not one of the checkpoint's cards must be
+  // one a note handed out.
+  bool Accounted(std::int32_t ref) const {
+    if (held_ == nullptr) return true;
+    const bool sinceCheckpoint = ref >= held_->recordCount || claimed_.Get(ref);
+    return !sinceCheckpoint || accounted_.Get(ref);
   }
 
   bool Titles() {
@@ -131,6 +163,10 @@ class SetCheck {
       }
       if (used_.Get(ref)) {
         problem = "Satz " + std::to_string(ref) + " doppelt verwendet";
+        return false;
+      }
+      if (!Accounted(ref)) {
+        problem = "Satz " + std::to_string(ref) + " gehört zu einer Änderung, deren Notiz fehlt";
         return false;
       }
       used_.Set(ref);
@@ -236,6 +272,8 @@ class SetCheck {
 
   std::string base_;
   CheckDepth depth_;
+  const HeldBackChanges* held_;
+  Bits accounted_{0}, claimed_{0};
   SetCheckResult result_;
   platform::MappedFile dat_, zkx_, crp_;
   IndexImage chunks_, titles_;
@@ -269,6 +307,8 @@ bool IsWellFormedChunk(const unsigned char* record) {
   return textLength >= 2 && textLength <= ChunkTextLimit && WholeLines(record + 73, textLength);
 }
 
-SetCheckResult CheckCardSet(std::string_view base, CheckDepth depth) { return SetCheck(base, depth).Run(); }
+SetCheckResult CheckCardSet(std::string_view base, CheckDepth depth, const HeldBackChanges* held) {
+  return SetCheck(base, depth, held).Run();
+}
 
 }  // namespace restore

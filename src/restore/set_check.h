@@ -20,6 +20,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace restore {
 
@@ -39,7 +40,19 @@ struct SetCheckResult {
   std::int64_t marks = 0;
 };
 
-SetCheckResult CheckCardSet(std::string_view base, CheckDepth depth = CheckDepth::Full);
+// What the set's log says of changes held back since its last checkpoint
+// (set_log.h): the .DAT's records below recordCount that were not free then
+// are the cards of the checkpoint; every other record a key names must be one
+// a note names as handed out, and the records the notes freed or claimed
+// (and did not use) are free.  A set whose keys name a record that no note
+// accounts for holds a change whose note is missing: not sound.
+struct HeldBackChanges {
+  std::int32_t recordCount = 0;
+  std::vector<std::int32_t> claimed, used, freed;
+};
+
+SetCheckResult CheckCardSet(std::string_view base, CheckDepth depth = CheckDepth::Full,
+                            const HeldBackChanges* held = nullptr);
 
 // The strict form of a chunk record: a key of a title and a chunk number,
 // a text of 2-250 bytes made of whole packed lines.

@@ -9,7 +9,8 @@
 #include "cards/card_file_set.h"
 #include "cards/card_store.h"
 #include "cards/chunk_record.h"
-#include "cards/set_marker.h"
+#include "cards/set_journal.h"
+#include "cards/set_log.h"
 #include "platform/file_io.h"
 #include "platform/file_names.h"
 #include "platform/mapped_file.h"
@@ -82,10 +83,10 @@ class Rebuild {
     source_.Close();
     PutInPlace();
     MendInfo();
-    StorePendingCard();
+    ReplayLoggedChanges();
     SetCheckResult check = CheckCardSet(base_, CheckDepth::Full);
     if (check.sound) {
-      RemoveSetMarker(base_);
+      RemoveSetLog(base_);
     } else {
       result_.outcome = RestoreOutcome::Unsound;
       result_.problem = check.problem;
@@ -113,22 +114,45 @@ class Rebuild {
 
   // B.BAK becomes a second name of the old data file, unless an unfinished
   // earlier run made it: then it holds the data before that run, and stays.
+  // The set's log (the changes kartei noted, kept for the end) records the
+  // run as the restore's.
   void KeepOldData() {
-    SetMarker old;
-    const bool hadMarker = ReadSetMarker(base_, old);
-    if (hadMarker) marker_ = old;  // the card kartei was storing stays noted
-    marker_.Owner = 'R';
-    const bool earlier = hadMarker && old.Owner == 'R' && old.RestorePhase == 2 && platform::FileExists(Name(".BAK"));
+    log_ = ReadSetLog(base_);
+    const SetLogHeader& h = log_.Header;
+    const bool earlier = log_.HeaderSound && h.Owner == 'R' && h.RestorePhase == 2 && platform::FileExists(Name(".BAK"));
     if (earlier) {
       result_.earlierBackupKept = true;
       return;
     }
-    marker_.RestorePhase = 1;
-    if (!WriteSetMarker(base_, marker_)) platform::RunTimeError(kWriteError);
+    if (!WriteSetLogOwner(base_, 'R', 1)) platform::RunTimeError(kWriteError);
     if (!platform::DeleteIfExists(Name(".BAK"))) platform::RunTimeError(5);
     if (platform::LinkFile(Name(".DAT"), Name(".BAK")) != 0) CopyToBackup();
-    marker_.RestorePhase = 2;
-    if (!WriteSetMarker(base_, marker_)) platform::RunTimeError(kWriteError);
+    if (platform::CommitDirectoryOf(Name(".BAK")) != 0) platform::RunTimeError(kWriteError);
+    if (!WriteSetLogOwner(base_, 'R', 2)) platform::RunTimeError(kWriteError);
+  }
+
+  // With changes held back since the log's checkpoint, the records that
+  // count are those that held the checkpoint's cards: below its record
+  // count, not free then (its free chain, which those changes left alone,
+  // and the records claimed from it).  The changes themselves come from the
+  // notes afterwards.
+  void MarkCheckpointRecords(std::int64_t last) {
+    if (!log_.ChangesHeldBack()) return;
+    const SetLogHeader& h = log_.Header;
+    const std::int64_t below = h.RecordCount < 1 ? 1 : std::min<std::int64_t>(h.RecordCount, last + 1);
+    checkpointOnly_.assign(static_cast<std::size_t>(last + 1), 0);
+    for (std::int64_t i = 1; i < below; ++i) checkpointOnly_[static_cast<std::size_t>(i)] = 1;
+    std::int64_t n = h.FirstFree;
+    for (std::int64_t steps = 0; n >= 1 && n <= last && steps <= h.FreeCount; ++steps) {
+      if (checkpointOnly_[static_cast<std::size_t>(n)] == 0) break;  // a loop, or past the cards
+      checkpointOnly_[static_cast<std::size_t>(n)] = 0;
+      n = LoadI32(Source(n));
+    }
+    for (std::int32_t r : log_.ClaimedRecords())
+      if (r >= 1 && r <= last) checkpointOnly_[static_cast<std::size_t>(r)] = 0;
+  }
+  bool Candidate(std::int64_t i) const {
+    return checkpointOnly_.empty() || (static_cast<std::size_t>(i) < checkpointOnly_.size() && checkpointOnly_[static_cast<std::size_t>(i)] != 0);
   }
 
   // Where the file system has no links: a copy, committed, under the name.
@@ -168,10 +192,11 @@ class Rebuild {
   void CopyRecords() {
     if (int rc = source_.Open(Name(".DAT")); rc != 0) platform::RunTimeError(rc == 2 ? 2 : kReadError);
     const std::int64_t last = source_.Size() / ChunkRecordLength - 1;
+    MarkCheckpointRecords(last);
     std::int64_t candidates = 0;
     for (std::int64_t i = 1; i <= last; ++i) {
       if (i % kDropEvery == 0) source_.DropResidentPages();
-      if (!LooksLikeChunkRecord(Source(i))) continue;
+      if (!Candidate(i) || !LooksLikeChunkRecord(Source(i))) continue;
       sorting_->chunkKeys.Add(ChunkKeyOf(Source(i)), static_cast<std::int32_t>(i));
       ++candidates;
     }
@@ -356,23 +381,22 @@ class Rebuild {
     haveMarks_ = true;
   }
 
-  // The new files take the old names; the new data file is locked before it
-  // gets its name, so the set is never free while it is half in place.
+  // The new files take the old names in one step (a journal, set_journal.h);
+  // the new data file is locked before it gets its name, so the set is never
+  // free while it is half in place.
   void PutInPlace() {
     platform::FileLock newLock;
     if (newLock.Acquire(Name(".DA$")) != platform::LockResult::Locked) platform::RunTimeError(5);
-    const auto replace = [this](std::string_view from, std::string_view to) {
-      if (int rc = platform::ReplaceFile(Name(from), Name(to)); rc != 0) platform::RunTimeError(rc);
-    };
-    replace(".DA$", ".DAT");
-    lock_.Swap(newLock);
-    replace(".ZK$", ".ZKX");
-    replace(".CR$", ".CRP");
+    std::vector<FileMove> moves = {{MoveKind::Move, Name(".DA$"), Name(".DAT")},
+                                   {MoveKind::Move, Name(".ZK$"), Name(".ZKX")},
+                                   {MoveKind::Move, Name(".CR$"), Name(".CRP")}};
     if (haveMarks_)
-      replace(".TG$", ".TAG");
-    else if (!platform::DeleteIfExists(Name(".TAG")))
-      platform::RunTimeError(5);
-    platform::CommitDirectoryOf(Name(".DAT"));
+      moves.push_back({MoveKind::Move, Name(".TG$"), Name(".TAG")});
+    else if (platform::NameTaken(Name(".TAG")))
+      moves.push_back({MoveKind::Delete, Name(".TAG"), {}});
+    int rc = 0;
+    if (!PutFilesInPlace(base_, moves, rc)) platform::RunTimeError(rc != 0 ? rc : 5);
+    lock_.Swap(newLock);
   }
 
   // An .INF of the wrong size would stop every start: what can be read of it
@@ -393,20 +417,25 @@ class Rebuild {
     WriteCardFileInfo(inf, info);
   }
 
-  // The card kartei was storing when it ended: stored as it was meant to be.
-  void StorePendingCard() {
-    if (!marker_.CardInFlight || marker_.Pending.Title.empty()) return;
+  // The changes kartei noted in the set's log and did not bring to a
+  // checkpoint: made again on the rebuilt set, as they were meant, and the
+  // set committed to disk.
+  void ReplayLoggedChanges() {
+    if (!log_.HasChanges()) return;
     CardStore store;
     OpenCardStore(store, Name(".DAT"), Name(".ZKX"));
     if (!StoreOk) return;
     KeyIndex marks;
     OpenKeyIndex(marks, Name(".TAG"), TitleKeyLength, false);
-    if (!StoreOk && marker_.Marked) CreateKeyIndex(marks, Name(".TAG"), TitleKeyLength, false);
-    const bool haveMarks = StoreOk;
-    StoreNotedCard(store, haveMarks ? &marks : nullptr, marker_);
+    if (!StoreOk) CreateKeyIndex(marks, Name(".TAG"), TitleKeyLength, false);
+    ReplayNotes(store, &marks, log_.Notes);
+    FlushKeyIndex(store.ChunkIndex);
+    FlushKeyIndex(store.TitleIndex);
+    FlushRecordFile(store.Data);
+    FlushKeyIndex(marks);
     CloseCardStore(store);
-    if (haveMarks) CloseKeyIndex(marks);
-    marker_.CardInFlight = false;
+    CloseKeyIndex(marks);
+    platform::CommitDirectoryOf(Name(".TAG"));
     result_.pendingCardStored = true;
   }
 
@@ -414,7 +443,8 @@ class Rebuild {
   platform::FileLock& lock_;
   const RestoreProgress& progress_;
   RestoreResult result_;
-  SetMarker marker_;
+  SetLogContents log_;
+  std::vector<unsigned char> checkpointOnly_;  // a byte per record of the source: held a card at the checkpoint
   platform::MappedFile source_;
   RecordFile data_;
   KeyIndex chunks_, titles_;

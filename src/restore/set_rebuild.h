@@ -10,12 +10,17 @@
 //
 // The run never puts the user's data at risk, whenever it is killed or fails:
 // - the new files are written under temporary names (B.DA$, B.ZK$, B.CR$,
-//   B.TG$), committed, and only then put in place by renames, so B.DAT is at
-//   every moment either the old file or the complete new one;
+//   B.TG$), committed, and only then put in place together under a journal
+//   (set_journal.h), so the set is at every moment the old one or the
+//   complete new one;
 // - before anything is replaced the old data file gets the second name B.BAK;
-//   the marker beside the set (set_marker.h) records that, and a run that
-//   finds the marker of an unfinished run keeps that run's B.BAK (it holds
-//   the data as they were before the first run) instead of deleting it;
+//   the log beside the set (set_log.h) records that, and a run that finds
+//   the log of an unfinished run keeps that run's B.BAK (it holds the data
+//   as they were before the first run) instead of deleting it;
+// - the changes kartei noted in the log are made again on the new set; when
+//   they were held back (FlushAfterWrite off), only the records that held
+//   cards at the log's checkpoint go into the new set, the changes after it
+//   come from the notes, so no card is rebuilt half old and half new;
 // - the set stays locked from start to end, the new data file included.
 // A run that leaves a sound set removes the marker.
 #pragma once
@@ -48,7 +53,7 @@ struct RestoreResult {
   std::int64_t recordsDropped = 0;  // passed the record test but belong to no card
   std::int64_t marksKept = 0;
   bool earlierBackupKept = false;   // B.BAK of an unfinished earlier run kept
-  bool pendingCardStored = false;   // the card kartei was storing, completed
+  bool pendingCardStored = false;   // changes noted in the set's log, made again
   std::string problem;              // Unsound: what the check of the result found
 };
 

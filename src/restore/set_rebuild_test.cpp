@@ -8,7 +8,7 @@
 #include "cards/card_store.h"
 #include "cards/card_test_support.h"
 #include "cards/marks.h"
-#include "cards/set_marker.h"
+#include "cards/set_log.h"
 #include "platform/halt.h"
 #include "platform/runtime_error.h"
 #include "restore/set_check.h"
@@ -96,7 +96,7 @@ TEST_F(RebuildTest, AHealthySetKeepsItsCardsAndMarksAndLosesItsFreeRecords) {
   EXPECT_EQ(r.cards, 25);
   EXPECT_EQ(r.marksKept, 2);
   EXPECT_TRUE(FileBytes("S.BAK") == oldDat);
-  EXPECT_FALSE(SetMarkerPresent("S"));
+  EXPECT_FALSE(SetLogPresent("S"));
   for (const char* temp : {"S.DA$", "S.ZK$", "S.CR$", "S.TG$"}) EXPECT_FALSE(std::filesystem::exists(temp)) << temp;
   restore::SetCheckResult check = restore::CheckCardSet("S");
   EXPECT_TRUE(check.sound) << check.problem;
@@ -167,8 +167,7 @@ TEST_F(RebuildTest, TheBackupOfAnUnfinishedRunIsNeverReplaced) {
   int n = 1;
   for (;; ++n) {
     PutBack(snapshot);
-    SetMarker m;
-    if (InterruptedRun(platform::FileOp::Write, n) && ReadSetMarker("S", m) && m.RestorePhase == 2) break;
+    if (InterruptedRun(platform::FileOp::Write, n) && ReadSetLog("S").Header.RestorePhase == 2) break;
     ASSERT_LT(n, 500);
   }
   // ... and the runs after it, stopped anywhere, keep that .BAK.
@@ -180,27 +179,63 @@ TEST_F(RebuildTest, TheBackupOfAnUnfinishedRunIsNeverReplaced) {
     ++stops;
   }
   EXPECT_GT(stops, 3);
-  EXPECT_FALSE(SetMarkerPresent("S"));
+  EXPECT_FALSE(SetLogPresent("S"));
   // Finished: a later run starts afresh, as a first one.
   EXPECT_FALSE(Restore().earlierBackupKept);
 }
 
-TEST_F(RebuildTest, TheCardKarteiWasStoringIsStored) {
+TEST_F(RebuildTest, TheChangesKarteiNotedAreMadeAgain) {
   MakeSet();
-  SetMarker m;
-  m.CardInFlight = true;
-  m.Marked = true;
-  m.Pending.Title = "Neuer Titel";
-  m.Pending.Lines[1] = "neuer Text";
-  m.DroppedTitle = "Karte 1";
-  ASSERT_TRUE(WriteSetMarker("S", m));
+  // kartei at work with FlushAfterWrite on: its notes reach the disk before
+  // the changes, and it ends before the index pages do.
+  ASSERT_EQ(OpenCardSetFiles("S"), CardSetOpenResult::Opened);
+  StartSetLog(true);
+  Card c;
+  c.Title = "Neuer Titel";
+  c.Lines[1] = "neuer Text";
+  WriteCard(g_cards.Store, c, c.Title, false);
+  MarkTitle(c.Title);
+  DeleteCard(g_cards.Store, "Karte 1", false);
+  UnmarkTitle("Karte 1");
+  WriteSetLogNotes(true);
+  ResetCardState();
+  ResetStorageEngine();
+  ASSERT_TRUE(SetLogPresent("S"));
+
+  restore::RestoreResult r = Restore();
+  EXPECT_EQ(r.outcome, restore::RestoreOutcome::Done) << r.problem;
+  EXPECT_TRUE(r.pendingCardStored);
+  const auto cards = Cards("S");
+  EXPECT_EQ(cards.count("Karte 1"), 0u);
+  ASSERT_EQ(cards.count("Neuer Titel"), 1u);
+  EXPECT_EQ(cards.at("Neuer Titel").substr(0, 10), "neuer Text");
+  EXPECT_FALSE(SetLogPresent("S"));
+  EXPECT_EQ(restore::CheckCardSet("S").marks, 2);  // Karte 2 and the new card
+}
+
+// The marker an older version left beside the set: its card in flight.
+TEST_F(RebuildTest, TheCardInTheMarkerOfTheOlderVersionIsStored) {
+  MakeSet();
+  std::string marker(13877, '\0');
+  marker.replace(0, 4, "ZMOP");
+  marker[4] = 'K';
+  marker[6] = 1;  // a card in flight
+  marker[7] = 1;  // to be marked
+  const auto text = [&marker](std::size_t at, const std::string& t) {
+    marker[at] = static_cast<char>(t.size());
+    marker.replace(at + 1, t.size(), t);
+  };
+  text(8, "Neuer Titel");
+  text(77, "Karte 1");  // the old title of a retitled card
+  text(146, "neuer Text");
+  PutBytes("S.OPN", marker);
   restore::RestoreResult r = Restore();
   EXPECT_TRUE(r.pendingCardStored);
   const auto cards = Cards("S");
   EXPECT_EQ(cards.count("Karte 1"), 0u);
   ASSERT_EQ(cards.count("Neuer Titel"), 1u);
   EXPECT_EQ(cards.at("Neuer Titel").substr(0, 10), "neuer Text");
-  EXPECT_FALSE(SetMarkerPresent("S"));
+  EXPECT_FALSE(SetLogPresent("S"));
   EXPECT_EQ(restore::CheckCardSet("S").marks, 2);  // the mark moved with the card
 }
 

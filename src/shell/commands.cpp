@@ -439,17 +439,6 @@ void HotKeyHook(int key, int menu, int item) {
   RefreshSetupEntries();
 }
 
-namespace {
-std::function<void()>& AfterCommand() {
-  static std::function<void()> hook;
-  return hook;
-}
-}  // namespace
-
-void SetAfterCommandHook(std::function<void()> hook) { AfterCommand() = std::move(hook); }
-
-void FinishCommand() {
-  if (CommitCardFileSet(g_app.settings.FlushAfterWrite) && AfterCommand()) AfterCommand()();
-}
+void FinishCommand() { CommitCardFileSet(g_app.settings.FlushAfterWrite); }
 
 }  // namespace shell

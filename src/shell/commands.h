@@ -12,9 +12,6 @@ void HotKeyHook(int key, int menu, int item);
 // After every command: the open set brought up to date on disk (committed
 // too when FlushAfterWrite is on).
 void FinishCommand();
-// Runs after a command whose changes FinishCommand wrote (a seam for the
-// tests that watch the set on disk).
-void SetAfterCommandHook(std::function<void()> hook);
 // The Config menu's commands (items 1-14).
 void RunSetupCommand(int item);
 

@@ -11,7 +11,7 @@
 #include "browse/work_card_file.h"
 #include "cards/card_file_set.h"
 #include "cards/card_state.h"
-#include "cards/set_marker.h"
+#include "cards/set_log.h"
 #include "forms/card_window.h"
 #include "forms/form_template.h"
 #include "platform/console.h"
@@ -75,7 +75,7 @@ bool RemoveSetLeftEmpty(const std::string& base) {
   if (base.empty() || WorkFileName != base || CardCount != 0) return false;
   for (std::string_view ext : {".DAT", ".ZKX", ".CRP", ".TAG", ".INF"})
     platform::DeleteFile(CardSetFileName(base, ext));
-  platform::DeleteFile(SetMarkerName(base));
+  RemoveSetLog(base);
   return true;
 }
 
@@ -185,7 +185,10 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   platform::ConsoleWriteLine("Zettelmeister  Version 2.0");
   if (FreeMemoryShown() < 100000) platform::ConsoleWriteLine("Fehler: Zu wenig freier Speicher!");
   platform::ConsoleFlush();
-  std::string startFile = EffectiveWorkFile(cl);
+  // Moves a stopped program left half made are completed before any set is
+  // looked at.
+  browse::CompleteSetJournals();
+  std::string startFile = browse::CurrentSetName(EffectiveWorkFile(cl));
   if (RefusedBeforeStart(startFile)) return kExitRefused;
   if (hooks.takeScreen) {
     std::string reason;
@@ -198,7 +201,10 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   }
   platform::InstallTerminationSignals();
   InstallTerminationCheck();
-  SetAfterCommandHook(hooks.afterCommand);
+  g_cards.AfterCommit = hooks.afterCommand;
+  // Whatever the program shows or asks next, the work done so far is on
+  // disk first (as the setting promises).
+  ui::g_keyReader.BeforeWait = [] { CommitCardFileSet(g_app.settings.FlushAfterWrite); };
 
   // 5-9.
   ExitRequested = false;
@@ -287,7 +293,8 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   platform::RemoveTerminationSignals();
   platform::SetTerminationHandler(nullptr);
   ui::g_keyReader.Leaving = nullptr;
-  SetAfterCommandHook(nullptr);
+  g_cards.AfterCommit = nullptr;
+  ui::g_keyReader.BeforeWait = nullptr;
   g_cards.ShowFooter = nullptr;
   g_cards.EnoughDiskSpace = nullptr;
   g_store.StoreErrorHook = nullptr;

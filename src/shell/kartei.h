@@ -15,7 +15,8 @@ struct RunHooks {
   std::function<bool(std::string& reason)> takeScreen;
   // Gives the screen back after the exit sequence.
   std::function<void()> giveScreenBack;
-  // Runs after each command that changed the set, once it is on disk.
+  // Runs each time changes to the set were brought to disk (at the end of a
+  // command, and before the program waits for a key).
   std::function<void()> afterCommand;
 };
 

@@ -67,6 +67,9 @@ struct StoreState {
   std::uint64_t Changes = 0;
   // The record file whose appended records wait in memory, if any.
   RecordFile* PendingAppends = nullptr;
+  // Told before anything of a Guarded file is written (the card file set's
+  // write-ahead rules, card_file_set.h).
+  std::function<void(RecordFile&)> BeforeWrite;
   // Scratch of the page writes, grown once to their size.
   std::vector<std::int32_t> DirtyScratch;
   std::vector<unsigned char> WriteScratch;

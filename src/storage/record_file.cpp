@@ -20,6 +20,18 @@ void Clear(RecordFile& f) {
   f.Header = RecordHeader{0, 0, 0, 0};
   f.RecordCount = 0;
   f.ReadOnly = false;
+  f.WrittenHeader = RecordHeader{0, 0, 0, 0};
+  f.Unsynced = false;
+  f.Guarded = false;
+  f.HoldFrees = false;
+  f.HeldFrees.clear();
+  f.Claimed.clear();
+  f.Taken.clear();
+}
+
+// Before the bytes of a write reach the file.
+void Guard(RecordFile& f) {
+  if (f.Guarded && g_store.BeforeWrite) g_store.BeforeWrite(f);
 }
 
 }  // namespace
@@ -42,8 +54,10 @@ void WritePendingRecords(RecordFile& f) {
   const std::int32_t first = f.PendingFirst;
   const std::int32_t count = f.PendingCount;
   f.PendingCount = 0;
+  Guard(f);
   g_store.StoreError = 0;
   const auto bytes = static_cast<std::size_t>(count) * f.Header.RecordLength;
+  f.Unsynced = true;
   if (!platform::WriteAt(f.File, Offset(f, first), f.Pending.data(), bytes)) g_store.StoreError = ErrWriteNoRecord;
   CheckStore(f, first);
 }
@@ -57,6 +71,17 @@ void WriteHeader(RecordFile& f) {
   std::memset(g_store.StoreScratch, 0, SlotSize);
   PackHeader(f.Header, g_store.StoreScratch);
   WriteRecord(f, 0, g_store.StoreScratch);
+  f.WrittenHeader = f.Header;
+}
+
+void WriteHeaderIfChanged(RecordFile& f) {
+  const RecordHeader& h = f.Header;
+  const RecordHeader& w = f.WrittenHeader;
+  if (h.FirstFree != w.FirstFree || h.FreeCount != w.FreeCount || h.RootPage != w.RootPage ||
+      h.RecordLength != w.RecordLength)
+    WriteHeader(f);
+  else
+    WritePendingRecords(f);
 }
 
 void ReadHeader(RecordFile& f, std::uint16_t recordLength, std::uint16_t mismatchError) {
@@ -71,6 +96,7 @@ void ReadHeader(RecordFile& f, std::uint16_t recordLength, std::uint16_t mismatc
     CheckStore(f, 0);
   }
   f.Header = UnpackHeader(scratch);
+  f.WrittenHeader = f.Header;
   std::int64_t size = platform::FileSize(f.File);
   if (size < 0) {
     g_store.StoreError = ErrReadNoRecord;
@@ -127,6 +153,15 @@ void FlushRecordFile(RecordFile& f) {
   WriteHeader(f);
   g_store.StoreError = static_cast<std::uint16_t>(platform::CommitFile(f.File));
   CheckStore(f, 0);
+  f.Unsynced = false;
+}
+
+void CommitRecordFile(RecordFile& f) {
+  WritePendingRecords(f);
+  if (!f.Unsynced) return;
+  g_store.StoreError = static_cast<std::uint16_t>(platform::CommitFile(f.File));
+  CheckStore(f, 0);
+  f.Unsynced = false;
 }
 
 void SaveRecordFile(RecordFile& f, bool commit) {
@@ -139,6 +174,17 @@ void SaveRecordFile(RecordFile& f, bool commit) {
 
 void TakeRecordNumber(RecordFile& f, std::int32_t& n) {
   ++g_store.Changes;
+  if (f.HoldFrees) {
+    if (f.Claimed.empty()) {
+      if (f.RecordCount == INT32_MAX) StoreFatalWith(ErrWriteNoRecord);
+      n = f.RecordCount++;
+    } else {
+      n = f.Claimed.back();
+      f.Claimed.pop_back();
+    }
+    f.Taken.push_back(n);
+    return;
+  }
   if (f.Header.FirstFree == -1) {
     // Record numbers are signed 32-bit; the file cannot grow past them.
     if (f.RecordCount == INT32_MAX) StoreFatalWith(ErrWriteNoRecord);
@@ -156,6 +202,7 @@ void TakeRecordNumber(RecordFile& f, std::int32_t& n) {
 }
 
 std::int32_t NextRecordNumber(const RecordFile& f) {
+  if (f.HoldFrees) return f.Claimed.empty() ? f.RecordCount : f.Claimed.back();
   return f.Header.FirstFree == -1 ? f.RecordCount : f.Header.FirstFree;
 }
 
@@ -204,7 +251,9 @@ void WriteRecord(RecordFile& f, std::int32_t n, const void* buffer) {
   const std::int32_t run = append ? f.AppendRun + 1 : 0;
   WritePendingRecords(f);
   f.AppendRun = run;
+  Guard(f);
   g_store.StoreError = 0;
+  f.Unsynced = true;
   if (!platform::WriteAt(f.File, Offset(f, n), buffer, static_cast<std::size_t>(length)))
     g_store.StoreError = ErrWriteNoRecord;
   CheckStore(f, n);
@@ -215,7 +264,9 @@ void WriteRecord(RecordFile& f, std::int32_t n, const void* buffer) {
 void WriteRecords(RecordFile& f, std::int32_t first, std::int32_t count, const void* buffer) {
   ++g_store.Changes;
   WritePendingRecords(f);
+  Guard(f);
   g_store.StoreError = 0;
+  f.Unsynced = true;
   const auto bytes = static_cast<std::size_t>(count) * f.Header.RecordLength;
   if (count < 1 || !platform::WriteAt(f.File, Offset(f, first), buffer, bytes)) g_store.StoreError = ErrWriteNoRecord;
   CheckStore(f, first);
@@ -236,10 +287,43 @@ void FreeRecord(RecordFile& f, std::int32_t n) {
   // Freeing the header or a record outside the file (a damaged index names
   // it) would overwrite the header or chain a record that is not there.
   if (n < 1 || n >= f.RecordCount) StoreFatalWith(ErrDamagedIndex);
+  if (f.HoldFrees) {
+    ++g_store.Changes;
+    f.HeldFrees.push_back(n);
+    return;
+  }
   StoreI32(g_store.StoreScratch, f.Header.FirstFree);
   WriteRecord(f, n, g_store.StoreScratch);
   f.Header.FirstFree = n;
   ++f.Header.FreeCount;
+}
+
+void ReleaseHeldFrees(RecordFile& f) {
+  const bool hold = f.HoldFrees;
+  f.HoldFrees = false;
+  // Claimed records go back first, in their old chain order; the records
+  // freed by the work since come before them, reused first as without
+  // holding.
+  for (std::int32_t n : f.Claimed) FreeRecord(f, n);
+  for (std::int32_t n : f.HeldFrees) FreeRecord(f, n);
+  f.Claimed.clear();
+  f.HeldFrees.clear();
+  f.Taken.clear();
+  f.HoldFrees = hold;
+}
+
+void ClaimFreeRecords(RecordFile& f, std::size_t count) {
+  const bool hold = f.HoldFrees;
+  f.HoldFrees = false;
+  std::vector<std::int32_t> taken;
+  while (taken.size() < count && f.Header.FirstFree != -1) {
+    std::int32_t n = 0;
+    TakeRecordNumber(f, n);
+    taken.push_back(n);
+  }
+  // Handed out from the back: in the order the chain gave them.
+  f.Claimed.assign(taken.rbegin(), taken.rend());
+  f.HoldFrees = hold;
 }
 
 void CheckStore(RecordFile& f, std::int32_t n) {

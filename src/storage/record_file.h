@@ -39,6 +39,23 @@ struct RecordFile {
   RecordHeader Header;           // authoritative while the file is open
   std::int32_t RecordCount = 0;  // records including the header
   bool ReadOnly = false;         // opened for reading only: close writes nothing
+  // The header as record 0 holds it now (so an unchanged header is not
+  // written again).
+  RecordHeader WrittenHeader;
+  // Something was written since the file was last committed to disk.
+  bool Unsynced = false;
+  // A file of the open card file set: g_store.BeforeWrite is told before
+  // anything of it is written.
+  bool Guarded = false;
+  // While set, freed records are held back (HeldFrees, not written, not
+  // chained) and new records come from Claimed (free records taken off the
+  // chain by ClaimFreeRecords) or from the end of the file: nothing that
+  // held data when the records were claimed is overwritten until
+  // ReleaseHeldFrees.  Every record handed out meanwhile goes to Taken.
+  bool HoldFrees = false;
+  std::vector<std::int32_t> HeldFrees;
+  std::vector<std::int32_t> Claimed;
+  std::vector<std::int32_t> Taken;
   // Appended records not yet in the file: PendingFirst .. + PendingCount - 1.
   std::vector<unsigned char> Pending;
   std::int32_t PendingFirst = 0;
@@ -78,7 +95,18 @@ void WriteRecords(RecordFile& f, std::int32_t first, std::int32_t count, const v
 // of them must lie in the file.
 void ReadRecords(RecordFile& f, std::int32_t first, std::int32_t count, void* buffer);
 void FreeRecord(RecordFile& f, std::int32_t n);
+// Frees the records held back while HoldFrees was set, in the order they
+// were freed, and the claimed records not handed out; Taken is emptied.
+void ReleaseHeldFrees(RecordFile& f);
+// Takes up to count records off the free chain into Claimed (their chain
+// links are read, nothing is written).
+void ClaimFreeRecords(RecordFile& f, std::size_t count);
 void CheckStore(RecordFile& f, std::int32_t n);
+// Commits what was written to the file to disk when anything was since the
+// last commit; the header is left alone.
+void CommitRecordFile(RecordFile& f);
+// Writes the header when it differs from what record 0 holds.
+void WriteHeaderIfChanged(RecordFile& f);
 
 // Record 0 from the in-memory header (zeros after the 14 header bytes).
 void WriteHeader(RecordFile& f);

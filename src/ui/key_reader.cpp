@@ -75,6 +75,7 @@ void StartKeyReader() {
 int ReadKeyCode() {
   auto& k = g_keyReader;
   auto& in = platform::TheInput();
+  if (k.BeforeWait) k.BeforeWait();
   for (;;) {
     k.LastKeyTyped = true;
     int code = 0;

@@ -23,6 +23,10 @@ struct KeyReaderState {
   bool CalendarBusy = false;
   // Runs on every pass of the wait.
   std::function<void()> IdleHook;
+  // Runs at the start of every read, before anything is shown or waited
+  // for: what the program did so far is finished first (the card file set
+  // on disk), so a message or question never comes before its work is.
+  std::function<void()> BeforeWait;
   // The clock: while set, runs on every pass of the wait, and the wait wakes
   // at every full second of the time of day.  Without it the wait sleeps
   // until input comes or the screen saver is due.

@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "card_set_files.h"
-#include "cards/set_marker.h"
+#include "cards/set_log.h"
 #include "kartei_scenario.h"
 #include "logged_run.h"
 #include "platform/cp437.h"
@@ -123,9 +123,9 @@ class CrashTest : public ::testing::Test {
   // Whether kartei will offer the repair at its next start.
   bool RepairComing() const {
     const std::string base = s.Path(kBase);
-    if (!SetMarkerPresent(base)) return false;
-    SetMarker m;
-    if (ReadSetMarker(base, m) && m.Owner == 'R') return true;
+    if (!SetLogPresent(base)) return false;
+    const SetLogContents log = ReadSetLog(base);
+    if (log.HeaderSound && log.Header.Owner == 'R') return true;
     return !restore::CheckCardSet(base, restore::CheckDepth::Full).sound;
   }
 
@@ -230,7 +230,7 @@ TEST_F(CrashTest, KilledAnywhereLosesNoConfirmedCard) {
     const SetState after = ReadSetOnDisk(s.Dir(), kBase);
     restore::SetCheckResult check = restore::CheckCardSet(s.Path(kBase));
     ASSERT_TRUE(check.sound) << Show(check.problem);
-    EXPECT_FALSE(SetMarkerPresent(s.Path(kBase)));
+    EXPECT_FALSE(SetLogPresent(s.Path(kBase)));
 
     std::set<std::string> titles;
     for (const SetState* st : {&confirmed, &next, &after})

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "card_set_files.h"
-#include "cards/set_marker.h"
+#include "cards/set_log.h"
 #include "kartei_scenario.h"
 #include "platform/cp437.h"
 #include "platform/file_io.h"
@@ -91,7 +91,7 @@ TEST_F(StopTest, AHangUpWhileACardIsEditedStoresItAsEscWould) {
         EXPECT_EQ(cards.count(c.title), 0u);
       }
       EXPECT_EQ(cards["Zweite"], " |bleibt | | ");
-      EXPECT_FALSE(SetMarkerPresent(s.Path("ST")));  // closed as at a normal end
+      EXPECT_FALSE(SetLogPresent(s.Path("ST")));  // closed as at a normal end
       EXPECT_TRUE(restore::CheckCardSet(s.Path("ST")).sound);
     }
   }
@@ -130,10 +130,10 @@ TEST_F(StopTest, ADiskThatFillsWhileACardIsStoredLeavesTheOldCardAndSaysWhy) {
   SetState cards = ReadSetOnDisk(s.Dir(), "ST");
   EXPECT_EQ(cards["Alt"], " |alter Text | | ");  // the old card, whole
   EXPECT_EQ(cards["Zweite"], " |bleibt | | ");
-  EXPECT_TRUE(SetMarkerPresent(s.Path("ST")));  // the next start checks the set
+  EXPECT_TRUE(SetLogPresent(s.Path("ST")));  // the next start checks the set
 
   // Ended from outside while the error window shows: the marker stays too.
-  RemoveSetMarker(s.Path("ST"));
+  RemoveSetLog(s.Path("ST"));
   r = s.Run({"ST"}, [&edit](platform::ScriptedInput& in) {
     edit(in);
     in.PushPause(20);
@@ -142,7 +142,7 @@ TEST_F(StopTest, ADiskThatFillsWhileACardIsStoredLeavesTheOldCardAndSaysWhy) {
   });
   EXPECT_EQ(r.exitCode, 0) << Screen(r);
   EXPECT_EQ(ReadSetOnDisk(s.Dir(), "ST")["Alt"], " |alter Text | | ");
-  EXPECT_TRUE(SetMarkerPresent(s.Path("ST")));
+  EXPECT_TRUE(SetLogPresent(s.Path("ST")));
 
   // The next start finds the set sound and stores the text the user had
   // typed, which was noted before the disk filled.
@@ -197,7 +197,7 @@ TEST_F(StopTest, AHangUpAtTheStorageErrorWindowKeepsTheMarker) {
     in.PushPause(50);
   });
   EXPECT_EQ(r.exitCode, 0) << Screen(r);
-  EXPECT_TRUE(SetMarkerPresent(s.Path("DX")));
+  EXPECT_TRUE(SetLogPresent(s.Path("DX")));
   r = s.Run({"DX"}, [](platform::ScriptedInput& in) { in.PushCode(ui::kKeyEnter); });
   EXPECT_NE(Screen(r).find("wurde beim letzten Mal nicht ordnungsgemäß"), std::string::npos) << Screen(r);
   EXPECT_NE(Screen(r).find("DX.ZKX: Schlüssel zu lang"), std::string::npos);
