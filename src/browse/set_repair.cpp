@@ -1,5 +1,7 @@
 #include "browse/set_repair.h"
 
+#include <algorithm>
+
 #include "browse/work_card_file.h"
 #include "cards/card_file_set.h"
 #include "cards/card_state.h"
@@ -13,6 +15,7 @@
 #include "restore/set_check.h"
 #include "restore/set_rebuild.h"
 #include "storage/engine.h"
+#include "storage/record_file.h"
 #include "ui/dialogs.h"
 #include "ui/field_exit_code.h"
 #include "ui/prompt_dialogs.h"
@@ -24,9 +27,24 @@ constexpr std::size_t kLineWidth = 64;
 constexpr std::int64_t kFooterEvery = 1024;
 
 struct RepairState {
-  std::vector<SetNote> left;  // the changes the log found at open notes
+  std::vector<SetNote> left;         // the changes the log found at open notes
+  std::vector<std::int32_t> toFree;  // records the held-back changes freed, not yet chained
   std::string exitNote;
 };
+
+// The records a sound set's log names as freed, or claimed and not used,
+// by changes held back: free, but not on the free chain yet.
+std::vector<std::int32_t> RecordsLeftOut(const SetLogContents& log) {
+  if (!log.ChangesHeldBack()) return {};
+  std::vector<std::int32_t> out = log.FreedRecords();
+  std::vector<std::int32_t> used = log.UsedRecords();
+  std::sort(used.begin(), used.end());
+  for (std::int32_t r : log.ClaimedRecords())
+    if (!std::binary_search(used.begin(), used.end(), r)) out.push_back(r);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
 RepairState g_repair;
 
 std::string Quoted(std::string_view base) { return "\"" + std::string(base) + "\""; }
@@ -97,16 +115,11 @@ RepairVerdict CheckBeforeOpening(std::string_view base) {
   const SetLogContents log = ReadSetLog(base);
   const bool unclean = log.Present;
   if (unclean) shell::ShowFooter("Prüfen der Kartei..."_cp, false);
-  // Changes held back since the log's checkpoint: the check knows the
-  // records their notes name.
-  restore::HeldBackChanges held;
-  if (log.ChangesHeldBack())
-    held = {log.Header.RecordCount, log.ClaimedRecords(), log.UsedRecords(), log.FreedRecords()};
-  restore::SetCheckResult check = restore::CheckCardSet(
-      base, unclean ? restore::CheckDepth::Full : restore::CheckDepth::Quick, log.ChangesHeldBack() ? &held : nullptr);
+  restore::SetCheckResult check = restore::CheckCardSetAsLogged(base, log);
   const bool restoreCut = log.HeaderSound && log.Header.Owner == 'R';
   if (check.sound && !restoreCut) {
     g_repair.left = log.Notes;
+    g_repair.toFree = RecordsLeftOut(log);
     return RepairVerdict::Open;
   }
 
@@ -134,6 +147,17 @@ RepairVerdict CheckBeforeOpening(std::string_view base) {
 }
 
 void ReplayChangesLeft() {
+  RecordFile& data = g_cards.Store.Data;
+  if (!g_repair.toFree.empty()) {
+    // Those the chain holds already (a stop between the log's claims and
+    // the chain's) are left as they are.
+    std::int32_t next = 0;
+    std::vector<std::int32_t> chained = PeekFreeRecords(data, static_cast<std::size_t>(data.Header.FreeCount), next);
+    std::sort(chained.begin(), chained.end());
+    for (std::int32_t r : g_repair.toFree)
+      if (r >= 1 && r < data.RecordCount && !std::binary_search(chained.begin(), chained.end(), r)) FreeRecord(data, r);
+    g_repair.toFree.clear();
+  }
   if (g_repair.left.empty()) return;
   // The log stays until the set with these changes is checkpointed, so a
   // stop meanwhile makes them again at the next start.

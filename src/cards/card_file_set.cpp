@@ -124,7 +124,7 @@ void BeforeSetWrite(RecordFile& f) {
   if (!SetLogOpen() || !g_cards.Log.Header.NotesFirst) return;
   if (SetLogNotesPending()) WriteSetLogNotes(true);
   RecordFile& data = g_cards.Store.Data;
-  if (&f != &data && (data.Unsynced || data.PendingCount > 0)) CommitRecordFile(data);
+  if (&f != &data && data.File.IsOpen() && (data.Unsynced || data.PendingCount > 0)) CommitRecordFile(data);
 }
 
 void GuardSetFiles(bool on) {
@@ -151,24 +151,44 @@ void WriteInfoIfChanged() {
 
 }  // namespace
 
-void CheckpointCardFileSet() {
-  if (!g_cards.SetOpen) return;
+namespace {
+
+// Steps 5 and 6: the log records the checkpoint; with changes held back,
+// the free records for the changes to come are noted in it (committed)
+// before they are taken off the chain.
+void RecordCheckpoint(bool notesFirst, bool claim) {
   RecordFile& data = g_cards.Store.Data;
-  const bool notesFirst = g_cards.Log.Header.NotesFirst;
-  WriteSetLogNotes(true);
-  if (data.HoldFrees) ReleaseHeldFrees(data);
+  std::vector<std::int32_t> claims;
+  std::int32_t firstAfter = data.Header.FirstFree;
+  if (claim && !notesFirst) claims = PeekFreeRecords(data, kClaimedRecords, firstAfter);
+  SetLogCheckpointed(data, notesFirst, claims, firstAfter, !notesFirst);
+  data.HoldFrees = SetLogOpen() && !notesFirst;
+  if (claims.empty()) return;
+  ClaimFreeRecords(data, claims.size());
+  WriteHeaderIfChanged(data);
+  CommitRecordFile(data);
+}
+
+// Steps 3 and 4.
+void CommitSetFiles() {
+  RecordFile& data = g_cards.Store.Data;
   WriteHeaderIfChanged(data);
   CommitRecordFile(data);
   SaveIndex(g_cards.Store.ChunkIndex, true);
   SaveIndex(g_cards.Store.TitleIndex, true);
   if (g_cards.MarkIndexOpen) SaveIndex(g_cards.MarkIndex, true);
-  data.HoldFrees = SetLogOpen() && !notesFirst;
-  if (data.HoldFrees) {
-    ClaimFreeRecords(data, kClaimedRecords);
-    WriteHeaderIfChanged(data);
-    CommitRecordFile(data);
-  }
-  SetLogCheckpointed(data, notesFirst, !notesFirst);
+}
+
+}  // namespace
+
+void CheckpointCardFileSet(bool closing) {
+  if (!g_cards.SetOpen) return;
+  RecordFile& data = g_cards.Store.Data;
+  const bool notesFirst = g_cards.Log.Header.NotesFirst;
+  WriteSetLogNotes(true);
+  if (data.HoldFrees) ReleaseHeldFrees(data);
+  CommitSetFiles();
+  RecordCheckpoint(notesFirst, !closing);
   g_cards.CommittedChanges = g_store.Changes;
 }
 
@@ -178,26 +198,12 @@ void StartSetLog(bool flush) {
   for (RecordFile* f : {static_cast<RecordFile*>(&g_cards.Store.Data), static_cast<RecordFile*>(&g_cards.Store.ChunkIndex),
                         static_cast<RecordFile*>(&g_cards.Store.TitleIndex), static_cast<RecordFile*>(&g_cards.MarkIndex)})
     if (f->File.IsOpen()) f->Unsynced = true;
-  RecordFile& data = g_cards.Store.Data;
-  WriteHeaderIfChanged(data);
-  CommitRecordFile(data);
-  SaveIndex(g_cards.Store.ChunkIndex, true);
-  SaveIndex(g_cards.Store.TitleIndex, true);
-  if (g_cards.MarkIndexOpen) SaveIndex(g_cards.MarkIndex, true);
-  data.HoldFrees = !flush;
-  if (data.HoldFrees) {
-    ClaimFreeRecords(data, kClaimedRecords);
-    WriteHeaderIfChanged(data);
-    CommitRecordFile(data);
-  }
-  if (!OpenSetLog(g_cards.BaseName, flush, data)) {
-    // Without a log (no room for it) the set is used as before: committed
-    // after every command when flush is on.
-    ReleaseHeldFrees(data);
-    data.HoldFrees = false;
-  }
+  CommitSetFiles();
   // The names of the set's files made while opening reach the disk too.
   platform::CommitDirectoryOf(CardSetFileName(g_cards.BaseName, ".DAT"));
+  if (OpenSetLog(g_cards.BaseName, flush, g_cards.Store.Data)) RecordCheckpoint(flush, true);
+  // Without a log (no room for it) the set is used as before: committed
+  // after every command when flush is on.
   GuardSetFiles(true);
   g_cards.CommittedChanges = g_store.Changes;
 }
@@ -238,7 +244,16 @@ bool CommitCardFileSet(bool flush) {
 void CloseCardSetFiles(bool clean) {
   if (!g_cards.SetOpen) return;
   ShowCardFooter("Die Datenbank wird geschlossen..."_cp);
-  if (clean) CheckpointCardFileSet();
+  // After the checkpoint the files hold what memory holds; the headers the
+  // closes write again are those on disk.
+  if (clean) {
+    CheckpointCardFileSet(true);
+    GuardSetFiles(false);
+  } else {
+    // After a fatal error: the notes of the change it cut short go to the
+    // log (its room was taken at open), so the next start can complete it.
+    WriteSetLogNotes(false);
+  }
   g_cards.SetOpen = false;
   CloseCardStore(g_cards.Store);
   CloseKeyIndex(g_cards.MarkIndex);

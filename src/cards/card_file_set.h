@@ -65,10 +65,11 @@ void CloseCardSetFiles(bool clean = true);
 //   3. the .DAT's header is written and the .DAT committed;
 //   4. each index's dirty pages and header are written and it is committed
 //      (.ZKX, .CRP, .TAG): no page on disk names a record that is not;
-//   5. (changes held back) free records are claimed for the changes to come
-//      and the .DAT committed again;
-//   6. the log's header records the checkpoint (the .DAT's counts at it) and
-//      the notes begin again; committed when changes are held back.
+//   5. the log's header records the checkpoint (the .DAT's counts at it) and
+//      the notes begin again; with changes held back this is committed,
+//      with the free records claimed for the changes to come;
+//   6. (changes held back) the claimed records are taken off the free chain
+//      and the .DAT committed again.
 // Only files that changed are written and committed.
 //
 // With FlushAfterWrite on, notes go first: before any byte of the set's files
@@ -97,8 +98,9 @@ void CloseCardSetFiles(bool clean = true);
 // to the system.  A change of the setting checkpoints at once.  Does nothing
 // when no set is open or nothing changed; true when it wrote.
 bool CommitCardFileSet(bool flush);
-// Checkpoints the open set now (steps 1-6 above).
-void CheckpointCardFileSet();
+// Checkpoints the open set now (steps 1-6 above); closing: no records are
+// claimed for changes to come.
+void CheckpointCardFileSet(bool closing = false);
 // Makes the log of the set just opened, after a checkpoint of the set as it
 // was found (with flush: notes first).  The card state must hold the open set.
 void StartSetLog(bool flush);

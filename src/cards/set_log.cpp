@@ -110,7 +110,7 @@ std::size_t UnpackSetNote(const unsigned char* in, std::size_t available, std::u
   note = SetNote{};
   note.Seq = LoadU64(in + 12);
   const unsigned kind = in[20];
-  if (kind < 1 || kind > 5) return 0;
+  if (kind < 1 || kind > 6) return 0;
   note.Kind = static_cast<NoteKind>(kind);
   std::size_t at = 21;
   const std::size_t end = length - 4;
@@ -161,7 +161,7 @@ std::vector<std::int32_t> SetLogContents::ClaimedRecords() const { return Gather
 
 bool SetLogContents::HasChanges() const {
   for (const SetNote& n : Notes)
-    if (n.Kind != NoteKind::Claimed) return true;
+    if (n.Kind != NoteKind::Claimed && n.Kind != NoteKind::Records) return true;
   return false;
 }
 
@@ -295,6 +295,8 @@ bool WriteSetLogOwner(std::string_view base, char owner, std::uint8_t restorePha
   SetLogHeader h = c.Header;
   h.Owner = owner;
   h.RestorePhase = restorePhase;
+  // No checkpoint of held-back changes is known: the data file counts whole.
+  h.NotesFirst = true;
   h.Generation = 1;
   h.Epoch = NewEpoch();
   h.Checkpoint = 0;
@@ -347,6 +349,7 @@ void ReplayNotes(CardStore& store, KeyIndex* marks, const std::vector<SetNote>& 
         IndexRemove(*marks, ref, key);
         break;
       case NoteKind::Claimed:
+      case NoteKind::Records:
         break;
     }
   }
@@ -366,7 +369,7 @@ bool OpenSetLog(std::string_view base, bool notesFirst, const RecordFile& data) 
   log.Base.assign(base);
   log.Header.Epoch = NewEpoch();
   log.Header.Generation = 0;
-  SetLogCheckpointed(data, notesFirst, false);
+  SetLogCheckpointed(data, notesFirst, {}, data.Header.FirstFree, false);
   if (platform::CommitFile(log.File) != 0 || platform::CommitDirectoryOf(name) != 0) {
     CloseSetLog(true);
     return false;
@@ -433,10 +436,8 @@ void BeginNote(NoteKind kind, std::string_view title, const Card* card) {
       note.Lines.push_back(std::move(line));
     }
   }
-  if (log.Header.NotesFirst) {
-    Append(note, true);
-    return;
-  }
+  Append(note, true);
+  if (log.Header.NotesFirst) return;
   const RecordFile& data = g_cards.Store.Data;
   log.TakenBefore = data.Taken.size();
   log.HeldBefore = data.HeldFrees.size();
@@ -449,11 +450,15 @@ void EndNote() {
   log.NoteOpen = false;
   const RecordFile& data = g_cards.Store.Data;
   SetNote& note = log.Pending;
+  note.Kind = NoteKind::Records;
+  note.Lines.clear();
+  note.Used.clear();
+  note.Freed.clear();
   if (log.TakenBefore <= data.Taken.size())
     note.Used.assign(data.Taken.begin() + static_cast<std::ptrdiff_t>(log.TakenBefore), data.Taken.end());
   if (log.HeldBefore <= data.HeldFrees.size())
     note.Freed.assign(data.HeldFrees.begin() + static_cast<std::ptrdiff_t>(log.HeldBefore), data.HeldFrees.end());
-  Append(note, false);
+  if (!note.Used.empty() || !note.Freed.empty()) Append(note, false);
 }
 
 void WriteSetLogNotes(bool commit) {
@@ -476,7 +481,8 @@ bool SetLogNotesPending() {
   return log.File.IsOpen() && (!log.Buffer.empty() || log.Unsynced);
 }
 
-void SetLogCheckpointed(const RecordFile& data, bool notesFirst, bool commit) {
+void SetLogCheckpointed(const RecordFile& data, bool notesFirst, const std::vector<std::int32_t>& claimedRecords,
+                        std::int32_t firstFreeAfter, bool commit) {
   SetLog& log = g_cards.Log;
   if (!log.File.IsOpen()) return;
   SetLogHeader& h = log.Header;
@@ -485,8 +491,8 @@ void SetLogCheckpointed(const RecordFile& data, bool notesFirst, bool commit) {
   h.NotesFirst = notesFirst;
   h.Checkpoint = log.LastSeq;
   h.RecordCount = data.RecordCount;
-  h.FirstFree = data.Header.FirstFree;
-  h.FreeCount = data.Header.FreeCount;
+  h.FirstFree = firstFreeAfter;
+  h.FreeCount = data.Header.FreeCount - static_cast<std::int32_t>(claimedRecords.size());
   ++h.Generation;
   log.Buffer.clear();
   log.WriteAt = kSetLogNotesAt;
@@ -495,7 +501,7 @@ void SetLogCheckpointed(const RecordFile& data, bool notesFirst, bool commit) {
     SetNote claimed;
     claimed.Kind = NoteKind::Claimed;
     claimed.Seq = ++log.LastSeq;
-    claimed.Used = data.Claimed;
+    claimed.Used = claimedRecords;
     const std::vector<unsigned char> bytes = PackSetNote(claimed, h.Epoch);
     ok = ok && platform::WriteAt(log.File, log.WriteAt, bytes.data(), bytes.size());
     log.WriteAt += static_cast<std::int64_t>(bytes.size());

@@ -49,17 +49,19 @@
 //             the next field follows the title's last character)
 //      .   .  a count byte N, then N lines, each a length byte and the line
 //             without its trailing blanks (N = 0 but for kind 1)
-//      .   .  the data file records handed out to the change: a 4-byte count,
-//             then 4 bytes each; kind 5: the free records claimed at the
-//             checkpoint (records that held no card then)
-//      .   .  the data file records the change freed, the same way
+//      .   .  kind 6: the data file records handed out to the change of the
+//             note before it, kind 5: the free records claimed at the
+//             checkpoint (records that held no card then): a 4-byte count,
+//             then 4 bytes each (count 0 for the other kinds)
+//      .   .  kind 6: the data file records that change freed, the same way
 //    L-4   4  CRC-32 of bytes 0 .. L-5
 //
 // The notes that count are those read from 1024 on while each is whole
 // (length, checksum, epoch) and numbered one after the one before; the first
-// note that is not ends them.  The records of kinds 1, 2 and 5 are filled
-// only while the changes are held back (FlushAfterWrite off): then the check
-// and the repair after an unclean end know which records the changes used.
+// note that is not ends them.  The note of a change is made before the
+// change; kinds 5 and 6 are made only while the changes are held back
+// (FlushAfterWrite off): then the check and the repair after an unclean end
+// know which records the changes used.
 //
 // The marker of an older version of the program ("ZMOP", 13,877 bytes, the
 // card in flight) is read too; its card becomes the note of that card.
@@ -92,6 +94,7 @@ enum class NoteKind : std::uint8_t {
   Mark = 3,        // the title is marked
   Unmark = 4,      // the title is not marked
   Claimed = 5,     // the free records the changes after the checkpoint may use
+  Records = 6,     // the records the change of the note before used and freed
 };
 
 struct SetNote {
@@ -177,8 +180,8 @@ struct SetLog {
 
 // Makes the log of the set anew (an old one is replaced) with the header of
 // a checkpoint of data: notesFirst as FlushAfterWrite, the data file's
-// counts, the claimed records; committed to disk with its directory.  False
-// when it cannot be made (the set is then used without one).
+// counts; committed to disk with its directory.  False when it cannot be
+// made (the set is then used without one).
 bool OpenSetLog(std::string_view base, bool notesFirst, const RecordFile& data);
 bool SetLogOpen();
 // Closes the log; with remove (a clean close) it is deleted.
@@ -186,8 +189,8 @@ void CloseSetLog(bool remove);
 
 // The notes of changes to the open set (card_store.cpp and marks.cpp call
 // these; nothing is noted while notes are replayed or no log is open).
-// With notes first the note goes to the log now; otherwise it is finished
-// by EndNote after the change, with the records the change used and freed.
+// BeginNote notes the change before it is made; while changes are held
+// back, EndNote notes the records it used and freed after it.
 bool NotesKept();
 void BeginNote(NoteKind kind, std::string_view title, const Card* card);
 void EndNote();
@@ -197,7 +200,9 @@ void EndNote();
 void WriteSetLogNotes(bool commit);
 // Whether a note made since the last checkpoint is not on disk yet.
 bool SetLogNotesPending();
-// The set was checkpointed: the header records it (the data file's counts,
-// notes first or not) and the notes begin again at 1024 with the claimed
-// records; with commit the header and that note reach the disk.
-void SetLogCheckpointed(const RecordFile& data, bool notesFirst, bool commit);
+// The set was checkpointed: the header records it (the data file's counts
+// as they are once the claimed records are taken off its chain, notes
+// first or not) and the notes begin again at 1024 with the claimed records;
+// with commit the header and that note reach the disk.
+void SetLogCheckpointed(const RecordFile& data, bool notesFirst, const std::vector<std::int32_t>& claimed,
+                        std::int32_t firstFreeAfter, bool commit);

@@ -6,6 +6,7 @@
 #include "cards/card_file_set.h"
 #include "cards/card_store.h"
 #include "cards/chunk_record.h"
+#include "cards/set_log.h"
 #include "platform/cp437.h"
 #include "platform/file_io.h"
 #include "platform/mapped_file.h"
@@ -309,6 +310,13 @@ bool IsWellFormedChunk(const unsigned char* record) {
 
 SetCheckResult CheckCardSet(std::string_view base, CheckDepth depth, const HeldBackChanges* held) {
   return SetCheck(base, depth, held).Run();
+}
+
+SetCheckResult CheckCardSetAsLogged(std::string_view base, const SetLogContents& log) {
+  if (!log.Present) return CheckCardSet(base, CheckDepth::Quick);
+  if (!log.ChangesHeldBack()) return CheckCardSet(base, CheckDepth::Full);
+  const HeldBackChanges held{log.Header.RecordCount, log.ClaimedRecords(), log.UsedRecords(), log.FreedRecords()};
+  return CheckCardSet(base, CheckDepth::Full, &held);
 }
 
 }  // namespace restore

@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cards/set_log.h"
+
 namespace restore {
 
 enum class CheckDepth {
@@ -53,6 +55,11 @@ struct HeldBackChanges {
 
 SetCheckResult CheckCardSet(std::string_view base, CheckDepth depth = CheckDepth::Full,
                             const HeldBackChanges* held = nullptr);
+
+// The check before a set is opened, as the set's log (set_log.h) asks for
+// it: quick without a log; full after an unclean end, with the changes the
+// log names as held back.
+SetCheckResult CheckCardSetAsLogged(std::string_view base, const SetLogContents& log);
 
 // The strict form of a chunk record: a key of a title and a chunk number,
 // a text of 2-250 bytes made of whole packed lines.

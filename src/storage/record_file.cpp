@@ -312,6 +312,19 @@ void ReleaseHeldFrees(RecordFile& f) {
   f.HoldFrees = hold;
 }
 
+std::vector<std::int32_t> PeekFreeRecords(RecordFile& f, std::size_t count, std::int32_t& next) {
+  std::vector<std::int32_t> out;
+  std::int32_t& n = next;
+  n = f.Header.FirstFree;
+  while (out.size() < count && n != -1) {
+    if (n < 1 || n >= f.RecordCount) StoreFatalWith(ErrDamagedIndex);
+    out.push_back(n);
+    ReadRecord(f, n, g_store.StoreScratch);
+    n = LoadI32(g_store.StoreScratch);
+  }
+  return out;
+}
+
 void ClaimFreeRecords(RecordFile& f, std::size_t count) {
   const bool hold = f.HoldFrees;
   f.HoldFrees = false;

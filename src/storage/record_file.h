@@ -98,8 +98,12 @@ void FreeRecord(RecordFile& f, std::int32_t n);
 // Frees the records held back while HoldFrees was set, in the order they
 // were freed, and the claimed records not handed out; Taken is emptied.
 void ReleaseHeldFrees(RecordFile& f);
+// The first count records of the free chain (fewer when it is shorter),
+// read from their chain links, and in next the record that follows them on
+// the chain; nothing changes.
+std::vector<std::int32_t> PeekFreeRecords(RecordFile& f, std::size_t count, std::int32_t& next);
 // Takes up to count records off the free chain into Claimed (their chain
-// links are read, nothing is written).
+// links are read, nothing is written): the records PeekFreeRecords gives.
 void ClaimFreeRecords(RecordFile& f, std::size_t count);
 void CheckStore(RecordFile& f, std::int32_t n);
 // Commits what was written to the file to disk when anything was since the

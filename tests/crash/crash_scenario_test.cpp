@@ -126,7 +126,7 @@ class CrashTest : public ::testing::Test {
     if (!SetLogPresent(base)) return false;
     const SetLogContents log = ReadSetLog(base);
     if (log.HeaderSound && log.Header.Owner == 'R') return true;
-    return !restore::CheckCardSet(base, restore::CheckDepth::Full).sound;
+    return !restore::CheckCardSetAsLogged(base, log).sound;
   }
 
   // Whether kartei will set the .TAG aside at its next start (a kill between

@@ -98,12 +98,12 @@ TEST_F(StopTest, AHangUpWhileACardIsEditedStoresItAsEscWould) {
 }
 
 TEST_F(StopTest, ADiskThatFillsWhileACardIsStoredLeavesTheOldCardAndSaysWhy) {
-  // The third write after the edit is the first record of the new text
-  // (the first two note the card in the marker).
+  // The first write after the edit is the first record of the new text (its
+  // note waits in memory for the end of the command).
   const auto edit = Typing([](platform::ScriptedInput& in) {
     in.PushCode(ui::kKeyF2);
     in.PushText("neu ");
-    in.PushAction([] { platform::FileFaults::ShortWrite(3); });
+    in.PushAction([] { platform::FileFaults::ShortWrite(1); });
     in.PushCode(ui::kKeyEsc);
   });
   RunResult r = s.Run({"ST"}, edit);  // stops at the error window
