@@ -10,7 +10,7 @@
 #include "cards/card_store.h"
 #include "cards/marks.h"
 #include "cards/new_card_set.h"
-#include "cards/set_journal.h"
+#include "cards/check/set_journal.h"
 #include "cards/set_log.h"
 #include "forms/card_window.h"
 #include "forms/form_template.h"

@@ -6,7 +6,7 @@
 #include "cards/card_state.h"
 #include "cards/card_store.h"
 #include "cards/marks.h"
-#include "cards/set_journal.h"
+#include "cards/check/set_journal.h"
 #include "cards/set_log.h"
 #include "platform/file_names.h"
 #include "forms/card_window.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "cards/card_store.h"
-#include "cards/set_journal.h"
+#include "cards/check/set_journal.h"
 #include "platform/file_io.h"
 #include "platform/file_names.h"
 #include "storage/engine.h"

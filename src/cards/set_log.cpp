@@ -7,7 +7,7 @@
 #include "cards/card_state.h"
 #include "cards/card_store.h"
 #include "platform/file_names.h"
-#include "storage/crc32.h"
+#include "cards/check/crc32.h"
 #include "storage/engine.h"
 #include "storage/key_index.h"
 #include "storage/little_endian.h"

@@ -9,7 +9,7 @@
 #include "cards/card_file_set.h"
 #include "cards/card_store.h"
 #include "cards/chunk_record.h"
-#include "cards/set_journal.h"
+#include "cards/check/set_journal.h"
 #include "cards/set_log.h"
 #include "platform/file_io.h"
 #include "platform/file_names.h"
@@ -43,6 +43,9 @@ class Rebuild {
       : base_(base), lock_(lock), progress_(progress) {}
 
   RestoreResult Run() {
+    // Moves a stopped program left half made are completed first.
+    CompletedJournal earlier;
+    CompleteJournal(base_, earlier);
     if (!platform::FileExists(Name(".DAT"))) return Outcome(RestoreOutcome::Missing);
     if (!lock_.Held() && lock_.Acquire(Name(".DAT")) == platform::LockResult::HeldByOther)
       return Outcome(RestoreOutcome::Locked);

@@ -1,6 +1,7 @@
 #include "tools/common/set_replacement.h"
 
 #include "cards/check/file_check.h"
+#include "cards/check/set_journal.h"
 #include "platform/cp437.h"
 #include "platform/file_io.h"
 #include "platform/file_names.h"
@@ -9,11 +10,6 @@
 namespace {
 
 constexpr std::string_view kStoreExtensions[] = {".DAT", ".ZKX", ".CRP", ".TAG"};
-
-// One rename done, to be undone when a later one fails.
-struct Move {
-  std::string from, to;
-};
 
 }  // namespace
 
@@ -75,36 +71,27 @@ bool SetReplacement::PutInPlace(std::vector<std::string>& backups) {
     message_ = std::string("Fehler: Für die bisherige Kartei "_cp) + base_ + std::string(" ist kein Sicherungsname mehr frei."_cp);
     return false;
   }
-  std::vector<Move> done;
-  std::vector<std::string> aside;  // the old files under their backup names
-  auto undo = [&] {
-    for (auto it = done.rbegin(); it != done.rend(); ++it) platform::ReplaceFile(it->to, it->from);
-  };
-  auto move = [&](const std::string& from, const std::string& to, bool replace) {
-    int rc = replace ? platform::ReplaceFile(from, to) : platform::RenameFile(from, to);
-    if (rc != 0) {
-      message_ = FileErrorText(from, "umbenannt"_cp, rc);
-      undo();
-      return false;
-    }
-    done.push_back({from, to});
-    return true;
-  };
-  // The .DAT first: between two steps kartei finds the set locked or one
-  // store file missing (and refuses it), never a set it would create anew.
+  // One step for kartei (a journal, set_journal.h): the old files go to
+  // their backup names, the new ones take their place, and old files not
+  // worth keeping go last; a stop anywhere is completed by the next program.
+  std::vector<FileMove> moves, deletions;
   for (std::size_t i = 0; i < 4; ++i) {
     if (n != 0 && platform::NameTaken(names[i])) {
       const std::string backup = platform::BackupName(names[i], n);
-      if (!move(names[i], backup, false)) return false;
-      aside.push_back(backup);
+      moves.push_back({MoveKind::Keep, names[i], backup});
+      if (keep)
+        backups.push_back(backup);
+      else
+        deletions.push_back({MoveKind::Delete, backup, {}});
     }
-    if (i < fileCount_ && !move(TempName(kStoreExtensions[i]), names[i], true)) return false;
+    if (i < fileCount_) moves.push_back({MoveKind::Move, TempName(kStoreExtensions[i]), names[i]});
   }
-  for (const std::string& name : aside) {
-    if (keep)
-      backups.push_back(name);
-    else
-      platform::DeleteFile(name);
+  moves.insert(moves.end(), deletions.begin(), deletions.end());
+  int error = 0;
+  if (!PutFilesInPlace(base_, moves, error)) {
+    backups.clear();
+    message_ = FileErrorText(names[0], "umbenannt"_cp, error != 0 ? error : 5);
+    return false;
   }
   return true;
 }

@@ -7,10 +7,12 @@
 // (a planted file or link of the name is removed first, never written
 // through), and the temporary .DAT is locked from its creation on: the lock
 // moves with it into place, so no kartei opens the set before the tool ends.
-// Putting in place moves the old files aside first and puts them back when a
-// step fails; the old files are kept under backup names (B.DT1, B.ZX1, B.CP1,
-// B.TG1, the first number free for all four) when the old set holds cards,
-// and deleted otherwise.
+// Putting in place is one step under a journal (set_journal.h): the old
+// files move aside, the new ones take their place, and a program stopped in
+// between is completed by the next one (kartei, or the tool run again); a
+// step that fails puts the old files back.  The old files are kept under
+// backup names (B.DT1, B.ZX1, B.CP1, B.TG1, the first number free for all
+// four) when the old set holds cards, and deleted otherwise.
 #pragma once
 
 #include <cstdint>

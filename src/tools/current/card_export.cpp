@@ -4,6 +4,7 @@
 
 #include "cards/card.h"
 #include "cards/card_file_set.h"
+#include "cards/check/set_journal.h"
 #include "cards/card_state.h"
 #include "cards/card_store.h"
 #include "platform/console.h"
@@ -77,6 +78,9 @@ CurrentExportResult ExportCurrentCardFile(std::string_view argument, CurrentExpo
                                           bool showCount) {
   const std::string base = platform::UpperCaseName(platform::WithoutExtension(argument));
   const std::string datName = base + ".DAT", zkxName = base + ".ZKX", crpName = base + ".CRP";
+  // Moves a stopped program left half made are completed first.
+  CompletedJournal earlier;
+  CompleteJournal(base, earlier);
   switch (CardSetFilesState(base)) {
     case CardSetFiles::None:
       ToolFailure(std::string("Fehler: Die Kartei "_cp) + base + std::string(" wurde nicht gefunden."_cp), ToolBadInput);

@@ -7,6 +7,7 @@
 #include "cards/card_loader.h"
 #include "cards/card_store.h"
 #include "cards/chunk_record.h"
+#include "cards/check/set_journal.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/file_io.h"
@@ -97,6 +98,9 @@ std::int32_t ImportCardFile(std::string_view argument, const ImportOptions& opti
   const std::string inputName = base + (options.csv ? ".CSV" : ".$$$");
   if (std::string problem = InputFileProblem(inputName); !problem.empty()) ToolFailure(problem, ToolBadInput);
 
+  // Moves of an earlier run that was stopped are completed first.
+  CompletedJournal earlier;
+  CompleteJournal(base, earlier);
   // A set that kartei has open is not replaced under it.
   const std::string datName = base + ".DAT";
   platform::FileLock lock;

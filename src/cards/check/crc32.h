@@ -5,10 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-inline namespace ZM_STORAGE_ABI {
-
 // The checksum of n bytes; crc is the value of the bytes before them (0 to
 // start), so a checksum can be taken in pieces.
 std::uint32_t Crc32(const void* bytes, std::size_t n, std::uint32_t crc = 0);
 
-}  // namespace ZM_STORAGE_ABI

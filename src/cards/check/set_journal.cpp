@@ -1,22 +1,30 @@
-#include "cards/set_journal.h"
+#include "cards/check/set_journal.h"
 
 #include <cstring>
 
 #include "platform/file_io.h"
 #include "platform/file_lock.h"
 #include "platform/file_names.h"
-#include "storage/crc32.h"
-#include "storage/little_endian.h"
+#include "cards/check/crc32.h"
 
 namespace {
 
 constexpr char kTag[4] = {'Z', 'M', 'J', 'N'};
 constexpr int kMaxMoves = 64;
 
+void Put32(unsigned char* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+std::uint32_t Get32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
 std::vector<unsigned char> Pack(const std::vector<FileMove>& moves) {
   std::vector<unsigned char> out(8);
   std::memcpy(out.data(), kTag, 4);
-  StoreI32(out.data() + 4, static_cast<std::int32_t>(moves.size()));
+  Put32(out.data() + 4, static_cast<std::uint32_t>(moves.size()));
   const auto name = [&out](const std::string& n) {
     const std::size_t len = n.size() < 255 ? n.size() : 255;
     out.push_back(static_cast<unsigned char>(len));
@@ -28,16 +36,16 @@ std::vector<unsigned char> Pack(const std::vector<FileMove>& moves) {
     name(m.To);
   }
   unsigned char crc[4];
-  StoreI32(crc, static_cast<std::int32_t>(Crc32(out.data(), out.size())));
+  Put32(crc, Crc32(out.data(), out.size()));
   out.insert(out.end(), crc, crc + 4);
   return out;
 }
 
 bool Unpack(const std::vector<unsigned char>& in, std::vector<FileMove>& moves) {
   if (in.size() < 12 || std::memcmp(in.data(), kTag, 4) != 0) return false;
-  if (static_cast<std::uint32_t>(LoadI32(in.data() + in.size() - 4)) != Crc32(in.data(), in.size() - 4)) return false;
-  const std::int32_t count = LoadI32(in.data() + 4);
-  if (count < 0 || count > kMaxMoves) return false;
+  if (Get32(in.data() + in.size() - 4) != Crc32(in.data(), in.size() - 4)) return false;
+  const std::uint32_t count = Get32(in.data() + 4);
+  if (count > kMaxMoves) return false;
   std::size_t at = 8;
   const std::size_t end = in.size() - 4;
   const auto name = [&](std::string& n) {
@@ -47,7 +55,7 @@ bool Unpack(const std::vector<unsigned char>& in, std::vector<FileMove>& moves) 
     return true;
   };
   moves.clear();
-  for (std::int32_t i = 0; i < count; ++i) {
+  for (std::uint32_t i = 0; i < count; ++i) {
     if (at >= end) return false;
     FileMove m;
     const unsigned kind = in[at++];

@@ -1,8 +1,7 @@
-#include "storage/crc32.h"
+#include "cards/check/crc32.h"
 
 #include <array>
 
-inline namespace ZM_STORAGE_ABI {
 namespace {
 
 constexpr std::array<std::uint32_t, 256> MakeTable() {
@@ -26,4 +25,3 @@ std::uint32_t Crc32(const void* bytes, std::size_t n, std::uint32_t crc) {
   return ~crc;
 }
 
-}  // namespace ZM_STORAGE_ABI
