@@ -163,6 +163,9 @@ void RecordCheckpoint(bool notesFirst, bool claim) {
   if (claim && !notesFirst) claims = PeekFreeRecords(data, kClaimedRecords, firstAfter);
   SetLogCheckpointed(data, notesFirst, claims, firstAfter, !notesFirst);
   data.HoldFrees = SetLogOpen() && !notesFirst;
+  // The mark index's pages are not freed in place either (its pages on disk
+  // stay those of the checkpoint).
+  g_cards.MarkIndex.HoldFrees = data.HoldFrees && g_cards.MarkIndexOpen;
   if (claims.empty()) return;
   ClaimFreeRecords(data, claims.size());
   WriteHeaderIfChanged(data);
@@ -187,6 +190,7 @@ void CheckpointCardFileSet(bool closing) {
   const bool notesFirst = g_cards.Log.Header.NotesFirst;
   WriteSetLogNotes(true);
   if (data.HoldFrees) ReleaseHeldFrees(data);
+  if (g_cards.MarkIndex.HoldFrees) ReleaseHeldFrees(g_cards.MarkIndex);
   CommitSetFiles();
   RecordCheckpoint(notesFirst, !closing);
   g_cards.CommittedChanges = g_store.Changes;
@@ -231,7 +235,10 @@ bool CommitCardFileSet(bool flush) {
     WriteSetLogNotes(false);
     SaveIndex(g_cards.Store.ChunkIndex, commit);
     SaveIndex(g_cards.Store.TitleIndex, commit);
-    if (g_cards.MarkIndexOpen) SaveIndex(g_cards.MarkIndex, commit);
+    // Held back, the marks stay on disk as at the checkpoint (the notes
+    // give the changes since to a start after a kill): a cut then cannot
+    // take the marks made before it.
+    if (g_cards.MarkIndexOpen && !logged) SaveIndex(g_cards.MarkIndex, commit);
     WriteHeaderIfChanged(g_cards.Store.Data);
     if (commit) CommitRecordFile(g_cards.Store.Data);
     g_cards.CommittedChanges = g_store.Changes;

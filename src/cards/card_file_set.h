@@ -80,8 +80,9 @@ void CloseCardSetFiles(bool clean = true);
 // last checkpoint, plus what the last command wrote, which its notes (on
 // disk) complete.
 //
-// With it off, no commit per command: the notes and the index pages reach
-// the system (so a kill loses nothing) but not the disk.  Records freed are
+// With it off, no commit per command: the notes and the pages of the .ZKX
+// and .CRP reach the system (so a kill loses nothing) but not the disk; the
+// .TAG keeps the marks of the last checkpoint (the notes hold the changes).  Records freed are
 // held back and new records come from the claimed records or the end of the
 // file (RecordFile::HoldFrees), so the .DAT's records that held cards at the
 // last checkpoint stay as they were; the notes name the records each change
