@@ -64,10 +64,11 @@ TEST_F(KarteiTerminal, FrameFirstCardPagingAndExit) {
 }
 
 // The signal ends kartei through its exit steps: the set is closed (.INF,
-// .TAG and the index headers written) and the profile is written.
+// .TAG and the index headers written), the profile is written, and the
+// exit status is 128 + the signal.
 void SignalClosesTheSetAndWritesTheProfile(Scenario& s, int sig) {
   Tmux t(s.Dir());
-  t.Keys("'" KARTEI_PATH " BUECHER; echo STOPPED-$((1+1))' Enter");
+  t.Keys("'" KARTEI_PATH " BUECHER; echo STOPPED-$?-END' Enter");
   ASSERT_TRUE(t.WaitFor("Bytes RAM frei")) << t.Screen();
   t.Keys("Enter");
   ASSERT_TRUE(t.WaitFor("Effi Briest")) << t.Screen();
@@ -78,7 +79,8 @@ void SignalClosesTheSetAndWritesTheProfile(Scenario& s, int sig) {
   int pid = std::atoi(pids.c_str());
   ASSERT_GT(pid, 0);
   ASSERT_EQ(::kill(pid, sig), 0);
-  ASSERT_TRUE(t.WaitFor("STOPPED-2")) << t.Screen();
+  // The status a shell reports for a process the signal ended: 128 + N.
+  ASSERT_TRUE(t.WaitFor("STOPPED-" + std::to_string(128 + sig) + "-END")) << t.Screen();
   EXPECT_EQ(s.ReadFile("BUECHER.INF").size(), 81u);
   EXPECT_TRUE(s.Exists("BUECHER.TAG"));
   EXPECT_NE(s.ReadFile("ZMKARTEI.PRO").find(".WORKFILE:BUECHER\r\n"), std::string::npos);

@@ -457,9 +457,9 @@ class TerminalInput final : public InputSource {
   // A handler that lets open work finish first returns; the reads that
   // follow end that work.
   void Hangup() {
-    SimulateTerminationSignal();
+    SimulateTerminationSignal(SIGHUP);
     CheckTermination();
-    if (!TerminationHandlerInstalled()) Halt(1);
+    if (!TerminationHandlerInstalled()) Halt(128 + SIGHUP);
   }
 
   KeyDecoder decoder_;
