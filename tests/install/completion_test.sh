@@ -10,29 +10,26 @@ cd "$scratch" || exit 1
 mkdir karten
 touch ADRESSEN.DAT ADRESSEN.ZKX buecher.dat NOTIZ.TXT 'ALT.$$$' LISTE.CSV karten/KUNDEN.DAT
 status=0
-# check EXPECTED WORDS...: the completions of the last word, sorted, joined by blanks.
-check() {
-  local expected=$1
-  shift
+# complete WORDS...: COMPREPLY for the last word of the command line.
+complete_words() {
   COMP_WORDS=("$@")
   COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
   COMPREPLY=()
   _zettelmeister
-  local got
+}
+# check EXPECTED WORDS...: the completions, sorted, joined by blanks.
+check() {
+  local expected=$1 got
+  shift
+  complete_words "$@"
   got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ' | sed 's/ $//')
-  if [ "$got" != "$expected" ]; then
-    echo "$* -> '$got', expected '$expected'"
-    status=1
-  fi
+  [ "$got" = "$expected" ] || { echo "$* -> '$got', expected '$expected'"; status=1; }
 }
 # includes WORD WORDS...: WORD is among the completions.
 includes() {
   local want=$1
   shift
-  COMP_WORDS=("$@")
-  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
-  COMPREPLY=()
-  _zettelmeister
+  complete_words "$@"
   printf '%s\n' "${COMPREPLY[@]}" | grep -qxF -- "$want" || { echo "$* -> '${COMPREPLY[*]}', lacks '$want'"; status=1; }
 }
 check "ADRESSEN buecher karten/" kartei ""
