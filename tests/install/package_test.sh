@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package and the tarball as a user gets them: built with cpack
 # from the build tree into a scratch folder, listed, unpacked; each program
-# answers --version from there, and kartei finds its help file there (F1 in
-# a private tmux server).  The scratch folder goes at the end.
+# answers --version from there, and kartei finds its help file and sample
+# printer drivers there (in a private tmux server).  The scratch folder goes
+# at the end.
 set -euo pipefail
 build=$1 cpack=$2
 for tool in dpkg-deb dpkg tmux; do
@@ -78,15 +79,31 @@ wait_for() {
   done
   echo "not shown: $1"; screen; return 1
 }
+wait_gone() {
+  for _ in $(seq 200); do
+    screen | grep -qF "$1" || return 0
+    sleep 0.05
+  done
+  echo "still shown: $1"; screen; return 1
+}
 tmux -S "$socket" -f /dev/null new-session -d -s main -x 80 -y 25 \
   "cd '$work' && export TERM=screen-256color XDG_CONFIG_HOME='$scratch/config' LANG=C.UTF-8; '$scratch/root/usr/bin/kartei' HILFE; echo EXIT=\$?; sleep 30"
 if wait_for "Bytes RAM frei"; then
   tmux -S "$socket" send-keys -t main Enter
-  wait_for "Hilfe" || status=1
+  wait_for "│ HILFE" || status=1
   tmux -S "$socket" send-keys -t main F1
   wait_for "Das Menü Datei arbeitet mit ganzen Karteien" || fail "F1 did not find the help file"
   tmux -S "$socket" send-keys -t main Escape
-  sleep 0.2
+  wait_gone "Das Menü Datei arbeitet" || status=1
+  # The sample printer drivers, found there too (Config > Drucker).
+  tmux -S "$socket" send-keys -t main M-c
+  wait_for "Steuercodes" || status=1
+  tmux -S "$socket" send-keys -t main d
+  wait_for "ESCP.PRN" || fail "the sample printer drivers were not found"
+  tmux -S "$socket" send-keys -t main Escape
+  wait_for "LPT1 als Textdrucker" || status=1
+  tmux -S "$socket" send-keys -t main Enter
+  wait_gone "LPT1 als Textdrucker" || status=1
   tmux -S "$socket" send-keys -t main M-x
   wait_for "Auf Wiedersehen!" || status=1
   tmux -S "$socket" send-keys -t main Enter
