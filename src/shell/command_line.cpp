@@ -67,8 +67,8 @@ std::string UsageText() {
       "\n"
       "Rückgabewert: 0 normales Ende, 1 Kartei nicht geöffnet (gesperrt,\n"
       "unvollständig, nicht lesbar, kein Terminal), 2 unbekannte Option,\n"
-      "3 Halt nach einem Datenverwaltungsfehler, 128 + Nummer nach einem\n"
-      "Signal (129 SIGHUP, 143 SIGTERM)."_cp);
+      "3 angehalten nach einem Datenverwaltungs- oder Laufzeitfehler,\n"
+      "128 + Nummer nach einem Signal (129 SIGHUP, 143 SIGTERM)."_cp);
 }
 
 std::string VersionText() { return platform::VersionLine("kartei"); }

@@ -60,7 +60,7 @@ TEST(KarteiCommandLine, VersionAndHelpGoToStandardOutput) {
   r = s.Run({"--help"}, {});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.console.rfind("Aufruf: kartei [KARTEI] [/COLOR | /MONO] [/NOSTAT]\n", 0), 0u) << r.console;
-  EXPECT_NE(r.console.find("128 + Nummer nach einem\nSignal (129 SIGHUP, 143 SIGTERM)."), std::string::npos);
+  EXPECT_NE(r.console.find("\n128 + Nummer nach einem Signal (129 SIGHUP, 143 SIGTERM).\n"), std::string::npos);
   EXPECT_EQ(r.errors, "");
   EXPECT_TRUE(fs::is_empty(s.Dir()));
 }
