@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds kartei and kartimp, prepares the demo card file in demo/ on first use
-# (imported from data/DEMO.$$$) and starts kartei on it.  Prints nothing of
-# its own: the build's log only when the build fails, the import's messages
-# only when it fails.
+# (imported from data/DEMO.$$$) with its own settings file and starts kartei
+# on it.  Prints nothing of its own: the build's log only when the build
+# fails, the import's messages only when it fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -24,6 +24,9 @@ if [ ! -e DEMO.DAT ]; then
   fi
   rm -f "DEMO.\$\$\$"
 fi
+# The demo keeps its settings beside its cards, not in the user's
+# ~/.config/zettelmeister/.
+[ -e ZMKARTEI.PRO ] || printf 'Zettelmeister 2.0 Profildatei\r\n\r\n.WORKFILE:DEMO\r\n' >ZMKARTEI.PRO
 rm -f "$log"
 trap - EXIT
 exec "$root/build/src/app/kartei" DEMO "$@"

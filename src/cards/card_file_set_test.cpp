@@ -327,7 +327,7 @@ TEST_F(CardFileSetTest, TheTemporaryInfIsNeverWrittenThroughALink) {
   ResetCardState();
   EXPECT_EXIT(
       {
-        platform::SetHaltHandler([](int code) { std::_Exit(code == 0 ? 42 : 1); });
+        platform::SetHaltHandler([](int code) { std::_Exit(code == platform::kExitStopped ? 42 : 1); });
         OpenCardSetFiles("R");
         g_cards.Info.FormName = "ANDERS";
         CloseCardSetFiles();
@@ -356,7 +356,7 @@ TEST_F(CardFileSetTest, FailedInfWriteKeepsTheOldInf) {
   ResetCardState();
   EXPECT_EXIT(
       {
-        platform::SetHaltHandler([](int code) { std::_Exit(code == 0 ? 42 : 1); });
+        platform::SetHaltHandler([](int code) { std::_Exit(code == platform::kExitStopped ? 42 : 1); });
         OpenCardSetFiles("R");
         g_cards.Info.FormName = "ANDERS";
         platform::FileFaults::ShortWrite(1);

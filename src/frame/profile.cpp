@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/config_directory.h"
 #include "platform/cp437.h"
 #include "platform/file_io.h"
 #include "platform/file_names.h"
@@ -106,8 +107,15 @@ std::vector<std::string> ProfileLines(const Profile& p, std::string_view cardTit
   return out;
 }
 
+std::string ProfileFileName(std::string_view baseName) {
+  const std::string here = std::string(baseName) + ".PRO";
+  if (platform::NameTaken(here)) return here;
+  const std::string settings = platform::ConfigDirectory();
+  return settings.empty() ? here : settings + here;
+}
+
 ProfileIo ReadProfileFile(std::string_view baseName, Profile& p) {
-  std::string name = std::string(baseName) + ".PRO";
+  std::string name = ProfileFileName(baseName);
   if (!platform::FileExists(name)) return ProfileIo::Missing;
   platform::FileHandle f;
   if (platform::OpenFileForReading(name, f) != 0) return ProfileIo::Failed;
@@ -133,8 +141,11 @@ ProfileIo ReadProfileFile(std::string_view baseName, Profile& p) {
 ProfileIo WriteProfileFile(std::string_view baseName, const Profile& p, std::string_view cardTitle) {
   std::string text;
   for (const auto& line : ProfileLines(p, cardTitle)) text += line + "\r\n";
+  const std::string name = ProfileFileName(baseName);
+  if (const std::string folder = platform::DirectoryPart(name); !folder.empty() && platform::MakeDirectoryPath(folder) != 0)
+    return ProfileIo::Failed;
   platform::FileHandle f;
-  if (platform::CreateFile(std::string(baseName) + ".PRO", f) != 0) return ProfileIo::Failed;
+  if (platform::CreateFile(name, f) != 0) return ProfileIo::Failed;
   bool ok = platform::WriteAt(f, 0, text.data(), text.size());
   ok = platform::CloseFile(f) == 0 && ok;
   return ok ? ProfileIo::Ok : ProfileIo::Failed;

@@ -41,8 +41,15 @@ std::vector<std::string> ProfileLines(const Profile& p, std::string_view cardTit
 // which a decimal conversion fails are deleted until it succeeds; "" gives 0.
 long LenientNumber(std::string_view text);
 
+// Where baseName + ".PRO" is read and written: in the current directory
+// when a file of that name is there, otherwise in the user's settings
+// directory (platform::ConfigDirectory: $XDG_CONFIG_HOME/zettelmeister/,
+// ~/.config/zettelmeister/), which writing creates; in the current directory
+// when there is none.
+std::string ProfileFileName(std::string_view baseName);
+
 enum class ProfileIo { Ok, Missing, Failed };
-// Reads baseName + ".PRO" into p; Missing keeps p as it is.
+// Reads the profile of ProfileFileName into p; Missing keeps p as it is.
 ProfileIo ReadProfileFile(std::string_view baseName, Profile& p);
 ProfileIo WriteProfileFile(std::string_view baseName, const Profile& p, std::string_view cardTitle);
 

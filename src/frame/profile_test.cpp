@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/testing/scratch_directory.h"
@@ -17,6 +21,33 @@ Profile Parse(std::vector<std::string> lines) {
   Profile p;
   shell::ParseProfileLines(lines, p);
   return p;
+}
+
+// XDG_CONFIG_HOME and HOME for one test (unset for nullptr), put back after.
+class Environment {
+ public:
+  Environment(const char* configHome, const char* home) {
+    Set("XDG_CONFIG_HOME", configHome);
+    Set("HOME", home);
+  }
+  ~Environment() {
+    for (auto& [name, value] : saved_) value ? (void)::setenv(name, value->c_str(), 1) : (void)::unsetenv(name);
+  }
+
+ private:
+  void Set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    value ? (void)::setenv(name, value, 1) : (void)::unsetenv(name);
+  }
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+std::string FileText(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
 }
 }  // namespace
 
@@ -88,21 +119,19 @@ TEST(Profile, UnknownLinesAreIgnored) {
 
 TEST(Profile, WrittenFileIsExactAndReadsBack) {
   platform::ScratchDirectory scratch;
+  Environment env((scratch.Path() + "/cfg").c_str(), scratch.Path().c_str());
   Profile p;
   p.PrinterDriverName = "EPSON";
   p.ClockOn = true;
   p.MsgwBack = 4;
   ASSERT_EQ(shell::WriteProfileFile("ZMKARTEI", p, "Müller & Co"_cp), shell::ProfileIo::Ok);
-  std::ifstream in("ZMKARTEI.PRO", std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
   std::string expected =
       "Zettelmeister 2.0 Profildatei\r\n\r\n.WORKFILE:ZMKARTEI\r\n.DRUCKER :EPSON\r\n"
       ".CARDKEY :M\x81ller & Co\r\n.BACKCHAR:176\r\n.BACKFORE:9\r\n.BACKBACK:1\r\n"
       ".PULLFORE:0\r\n.PULLBACK:7\r\n.FUSSFORE:0\r\n.FUSSBACK:7\r\n.HELPFORE:15\r\n"
       ".HELPBACK:3\r\n.MSGWFORE:15\r\n.MSGWBACK:4\r\n.CARDSIZE:24\r\n.UHR:     1\r\n"
       ".SCHATTEN:1\r\n.SCRNSAVE:1\r\n.CLICK   :0\r\n.FLUSH   :0\r\n";
-  EXPECT_EQ(ss.str(), expected);
+  EXPECT_EQ(FileText("cfg/zettelmeister/ZMKARTEI.PRO"), expected);
   Profile back;
   back.ClockOn = false;
   ASSERT_EQ(shell::ReadProfileFile("ZMKARTEI", back), shell::ProfileIo::Ok);
@@ -114,4 +143,61 @@ TEST(Profile, WrittenFileIsExactAndReadsBack) {
   untouched.CardSize = 99;
   EXPECT_EQ(shell::ReadProfileFile("FEHLT", untouched), shell::ProfileIo::Missing);
   EXPECT_EQ(untouched.CardSize, 99);
+}
+
+// The profile of the current directory when there is one, else the one in
+// the settings directory; a new one goes there, its directories made.
+TEST(Profile, LivesInTheCurrentDirectoryOrInTheSettingsDirectory) {
+  platform::ScratchDirectory scratch;
+  const std::string home = scratch.Path() + "/home";
+  const std::string xdg = scratch.Path() + "/xdg";
+  struct Case {
+    const char* what;
+    const char* configHome;  // nullptr: unset
+    const char* here;        // a profile in the current directory under this name, or nullptr
+    std::string expected;
+  } cases[] = {
+      {"none here, XDG_CONFIG_HOME set", xdg.c_str(), nullptr, xdg + "/zettelmeister/ZMKARTEI.PRO"},
+      {"none here, XDG_CONFIG_HOME unset", nullptr, nullptr, home + "/.config/zettelmeister/ZMKARTEI.PRO"},
+      {"none here, XDG_CONFIG_HOME empty", "", nullptr, home + "/.config/zettelmeister/ZMKARTEI.PRO"},
+      {"none here, XDG_CONFIG_HOME relative", "rel", nullptr, home + "/.config/zettelmeister/ZMKARTEI.PRO"},
+      {"one here", xdg.c_str(), "ZMKARTEI.PRO", "ZMKARTEI.PRO"},
+      {"one here in small letters", xdg.c_str(), "zmkartei.pro", "ZMKARTEI.PRO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Environment env(c.configHome, home.c_str());
+    if (c.here) platform::WriteFileBytes(c.here, ".UHR:1\r\n");
+    EXPECT_EQ(shell::ProfileFileName("ZMKARTEI"), c.expected);
+    Profile p;
+    ASSERT_EQ(shell::WriteProfileFile("ZMKARTEI", p, ""), shell::ProfileIo::Ok);
+    EXPECT_NE(FileText(c.here ? c.here : c.expected).find(".WORKFILE:ZMKARTEI\r\n"), std::string::npos);
+    if (c.here) {
+      std::filesystem::remove(c.here);
+    } else {
+      EXPECT_EQ(std::filesystem::status(std::filesystem::path(c.expected).parent_path()).permissions() &
+                    std::filesystem::perms::all,
+                std::filesystem::perms::owner_all);
+      std::filesystem::remove(c.expected);
+    }
+  }
+  // Read back from the settings directory, and from the current one first.
+  Environment env(xdg.c_str(), home.c_str());
+  platform::WriteFileBytes(xdg + "/zettelmeister/ZMKARTEI.PRO", ".UHR:1\r\n");
+  Profile fromSettings;
+  ASSERT_EQ(shell::ReadProfileFile("ZMKARTEI", fromSettings), shell::ProfileIo::Ok);
+  EXPECT_TRUE(fromSettings.ClockOn);
+  platform::WriteFileBytes("ZMKARTEI.PRO", ".UHR:0\r\n");
+  Profile fromHere;
+  fromHere.ClockOn = true;
+  ASSERT_EQ(shell::ReadProfileFile("ZMKARTEI", fromHere), shell::ProfileIo::Ok);
+  EXPECT_FALSE(fromHere.ClockOn);
+}
+
+TEST(Profile, SettingsDirectoryThatCannotBeMadeFailsTheWrite) {
+  platform::ScratchDirectory scratch;
+  platform::WriteFileBytes("datei", "");  // a file where a directory should be
+  Environment env((scratch.Path() + "/datei").c_str(), scratch.Path().c_str());
+  EXPECT_EQ(shell::WriteProfileFile("ZMKARTEI", Profile{}, ""), shell::ProfileIo::Failed);
+  EXPECT_EQ(FileText("datei"), "");
 }

@@ -308,6 +308,21 @@ int ChangeDirectory(std::string_view name) {
   return ::chdir(path.c_str()) == 0 ? 0 : (errno == ENOENT ? 3 : DosErrorCode(errno));
 }
 
+int MakeDirectoryPath(std::string_view name) {
+  std::string path = OsPath(name);
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  if (path.empty()) return 3;
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : 3;
+  if (int e = Injected(FileOp::Open)) return e;
+  for (std::size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
+    const std::string part = path.substr(0, at);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return DosErrorCode(errno);
+    if (at == std::string::npos) break;
+  }
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 0 : 3;
+}
+
 std::string CurrentDirectory() {
   char buf[4096];
   if (!::getcwd(buf, sizeof buf)) return {};

@@ -124,6 +124,11 @@ bool MatchesDosMask(std::string_view name, std::string_view mask);
 
 // Makes the named directory the current one; DOS-style result code.
 int ChangeDirectory(std::string_view name);
+// Makes the directory and those above it that are missing, each readable
+// only by this user (mode 0700); 0 when it is there afterwards, else the
+// DOS-style code of the step that failed (3 when a part is no directory).
+// Counted as an open by FileFaults, once, and only when something is missing.
+int MakeDirectoryPath(std::string_view name);
 // The current directory (code page 437).
 std::string CurrentDirectory();
 

@@ -5,6 +5,10 @@
 
 namespace platform {
 
+// The exit status of a program stopped by a fatal error (the storage
+// engine's stop, a run-time error): the stop is a failure, never 0.
+inline constexpr int kExitStopped = 3;
+
 // Ends the program with the exit code (through the installed handler, then
 // _exit when the handler returns).  Never returns.
 [[noreturn]] void Halt(int exitCode);

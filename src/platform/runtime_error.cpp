@@ -39,7 +39,7 @@ void RunTimeError(int code) {
       ConsoleFlush();
     }
   }
-  Halt(0);
+  Halt(code == 0 ? 0 : kExitStopped);
 }
 
 }  // namespace platform

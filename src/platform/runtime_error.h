@@ -11,8 +11,8 @@ namespace platform {
 inline constexpr int kDiskReadError = 100;
 inline constexpr int kDiskWriteError = 101;
 
-// Shows the message of the code and halts with exit code 0.  Code 0 is a
-// normal end: nothing is shown.
+// Shows the message of the code and halts with kExitStopped (halt.h).  Code
+// 0 is a normal end: nothing is shown, exit code 0.
 [[noreturn]] void RunTimeError(int code);
 
 // The text shown for a code: "Laufzeitfehler: <code> Programm gestoppt", or

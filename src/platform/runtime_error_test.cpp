@@ -35,7 +35,7 @@ TEST_F(RunTimeErrorTest, TextNamesTheCode) {
   EXPECT_EQ(RunTimeErrorText(203), std::string("Nicht genügend freier Speicher!"_cp));
 }
 
-TEST_F(RunTimeErrorTest, PresenterShowsTheTextAndTheProgramEndsWithZero) {
+TEST_F(RunTimeErrorTest, PresenterShowsTheTextAndTheProgramEndsAsStopped) {
   std::string shown;
   int calls = 0;
   SetRunTimeErrorPresenter([&](std::string_view text) {
@@ -46,7 +46,7 @@ TEST_F(RunTimeErrorTest, PresenterShowsTheTextAndTheProgramEndsWithZero) {
     RunTimeError(101);
     FAIL() << "returned";
   } catch (const Halted& h) {
-    EXPECT_EQ(h.code, 0);
+    EXPECT_EQ(h.code, kExitStopped);
   }
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(shown, "Laufzeitfehler: 101 Programm gestoppt");
@@ -63,7 +63,7 @@ TEST_F(RunTimeErrorTest, CodeZeroShowsNothing) {
   EXPECT_EQ(calls, 0);
 }
 
-TEST(RunTimeErrorConsoleTest, WritesTheLineAndExitsWithZero) {
+TEST(RunTimeErrorConsoleTest, WritesTheLineAndExitsAsStopped) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   pid_t pid = ::fork();
@@ -81,7 +81,7 @@ TEST(RunTimeErrorConsoleTest, WritesTheLineAndExitsWithZero) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WEXITSTATUS(status), kExitStopped);
   EXPECT_EQ(out, "\nLaufzeitfehler: 30 Programm gestoppt\n");
 }
 

@@ -11,7 +11,7 @@ namespace platform {
 namespace {
 
 struct SignalState {
-  volatile sig_atomic_t requested = 0;
+  volatile sig_atomic_t requested = 0;  // the first signal's number, 0 for none
   int pipeRead = -1, pipeWrite = -1;
   bool installed = false;
   bool handlerRan = false;
@@ -23,8 +23,8 @@ SignalState g_signals;
 // mode Ctrl+C and Ctrl+\ are keys, not signals).
 constexpr int kTerminationSignals[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
 
-void OnSignal(int) {
-  g_signals.requested = 1;
+void OnSignal(int sig) {
+  if (g_signals.requested == 0) g_signals.requested = sig;
   if (g_signals.pipeWrite >= 0) {
     int saved = errno;
     char b = 1;
@@ -71,6 +71,8 @@ void RemoveTerminationSignals() {
 
 bool TerminationRequested() { return g_signals.requested != 0; }
 
+int TerminationSignal() { return g_signals.requested; }
+
 int TerminationFd() { return g_signals.pipeRead; }
 
 void SetTerminationHandler(std::function<void()> handler) { g_signals.handler = std::move(handler); }
@@ -88,7 +90,7 @@ void IgnoreFileSizeSignal() {
   sigaction(SIGXFSZ, &sa, nullptr);
 }
 
-void SimulateTerminationSignal() { OnSignal(SIGTERM); }
+void SimulateTerminationSignal(int signal) { OnSignal(signal); }
 
 bool TerminationHandlerInstalled() { return static_cast<bool>(g_signals.handler); }
 

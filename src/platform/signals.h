@@ -16,6 +16,10 @@ void RemoveTerminationSignals();
 
 // True once a signal came (and until RemoveTerminationSignals).
 bool TerminationRequested();
+// The number of the first signal that came (SIGHUP, SIGTERM, ...); 0 when
+// none came.  A program it ends exits with 128 + that number, as the shell
+// reports a process the signal killed.
+int TerminationSignal();
 // Read end of the wake-up pipe, -1 before InstallTerminationSignals.
 int TerminationFd();
 
@@ -30,7 +34,8 @@ bool TerminationHandlerInstalled();
 // error (code 39) instead of ending the program by SIGXFSZ.
 void IgnoreFileSizeSignal();
 
-// For tests: records a signal as the handler would.
-void SimulateTerminationSignal();
+// Records a signal as the handler would: for tests, and for the terminal
+// that went away (a hang-up).
+void SimulateTerminationSignal(int signal);
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 // The command line of kartei: "/COLOR" or "/MONO" as first or second
 // parameter, "/NOSTAT" anywhere (all in any case); any other first parameter
-// names the card file set.  "--help" and "--version" print and end.
+// names the card file set, with a directory part that kartei works in.
+// "--help" / "-h" and "--version" print and end.  Any other parameter that
+// starts with "-", or is "/" followed by letters only, is an unknown option.
 #pragma once
 
 #include <span>
@@ -15,8 +17,9 @@ struct CommandLine {
   bool noStat = false;
   bool help = false;
   bool version = false;
-  std::string cardFile;   // the work file name it gives (empty: none)
-  std::string directory;  // its directory part, made the current one
+  std::string setArgument;    // the first parameter when it names the set, as given
+  std::string cardFile;       // the work file name it gives (empty: none)
+  std::string unknownOption;  // the first unknown option, as given
 };
 
 // args without the program name, code page 437.

@@ -23,6 +23,7 @@
 #include "forms/card_window.h"
 #include "forms/form_template.h"
 #include "forms/template_commands.h"
+#include "shell/hot_keys.h"
 #include "shell/info_window.h"
 #include "shell/menu_tree.h"
 #include "shell/settings.h"
@@ -381,58 +382,51 @@ void RunCommand(int menu, int item) {
 
 void HotKeyHook(int key, int menu, int item) {
   if (ui::DisplayType() == 0) g_app.settings.HelpBack = 0;
-  switch (key) {
-    case ui::kKeyF3:
+  switch (HotKeyOf(key)) {
+    case HotKey::SelectCardFile:
       SelectAndFinish(kMenuFile, 1);
       break;
-    case ui::kKeyCtrlEnter:
-    case ui::kKeyF2:
+    case HotKey::EditCard:
       browse::EditCard();
       break;
-    case ui::kKeyIns:
-    case ui::kKeyF4:
+    case HotKey::NewCard:
       browse::NewCard(false);
       break;
-    case ui::kKeyDel:
-    case ui::kKeyF8:
+    case HotKey::AskDeleteCard:
       browse::AskDeleteCurrentCard();
       break;
-    case ui::kKeyPgDn:
-    case ui::kKeyCtrlRight:
-    case 6:  // Ctrl+F
+    case HotKey::NextCard:
       browse::ShowNextCard();
       break;
-    case ui::kKeyPgUp:
-    case ui::kKeyCtrlLeft:
-    case 1:  // Ctrl+A
+    case HotKey::PreviousCard:
       browse::ShowPreviousCard();
       break;
-    case ui::kKeyF10:
+    case HotKey::TitleList:
       browse::ShowTitleList();
       break;
-    case '+':
-    case '-': {
+    case HotKey::MarkCard:
+    case HotKey::UnmarkCard: {
       // The pull-downs of the first two menus cover the card's mark.
       const bool away = menu == kMenuFile || menu == kMenuCard;
       if (away) HidePullDown();
-      if (key == '+')
+      if (HotKeyOf(key) == HotKey::MarkCard)
         browse::MarkCurrent();
       else
         browse::UnmarkCurrent();
       if (away) ShowPullDownAgain();
       break;
     }
-    case ui::kKeyShiftF10:
+    case HotKey::InfoWindow:
       ShowInfoWindow();
       break;
-    case ui::kKeyAltX:
+    case HotKey::Exit:
       g_menuBar.RunFinished = true;
       ExitRequested = true;
       break;
-    case ui::kKeyF1:
+    case HotKey::Help:
       ui::ShowHelp(menu, item);
       break;
-    default:
+    case HotKey::None:
       break;
   }
   FinishCommand();

@@ -85,7 +85,7 @@ bool RefusedBeforeStart(const std::string& base) {
     refusal = browse::LockedMessage(base);
   if (refusal.empty()) return false;
   for (const std::string& line : platform::WrapText(refusal, static_cast<std::size_t>(platform::ConsoleWidth())))
-    platform::ConsoleWriteLine(line);
+    platform::ConsoleWriteErrorLine(line);
   return true;
 }
 
@@ -133,10 +133,13 @@ int g_escapes = 0;
 
 bool g_ending = false;  // the exit steps run: a window they open closes at once
 
+// Ended by signal N: status 128 + N, as a shell reports it; within the stop
+// after a storage error, that stop's status, which matters more (the set is
+// checked at the next start).
 [[noreturn]] void EndNow() {
   g_ending = true;
   CloseWithoutScreen();
-  platform::Halt(0);
+  platform::Halt(g_store.FatalStopBegun ? g_store.FatalExitCode : 128 + platform::TerminationSignal());
 }
 
 void InstallTerminationCheck() {
@@ -194,7 +197,7 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
     std::string reason;
     if (!hooks.takeScreen(reason)) {
       browse::UnlockCardFileSet();
-      platform::ConsoleWriteLine(reason);
+      platform::ConsoleWriteErrorLine(reason);
       return kExitRefused;
     }
     StartServices();
@@ -220,8 +223,7 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   g_store.StoreErrorHook = browse::StorageErrorStop;
   browse::g_workFile.afterStop = [give = hooks.giveScreenBack](std::string_view text) {
     if (give) give();
-    for (const std::string& line : platform::WrapText(text, 79)) platform::ConsoleWriteLine(line);
-    platform::ConsoleFlush();
+    for (const std::string& line : platform::WrapText(text, 79)) platform::ConsoleWriteErrorLine(line);
   };
   g_cards.ShowFooter = [](std::string_view text) { ShowFooter(text, false); };
   g_cards.EnoughDiskSpace = EnoughDiskSpace;
@@ -260,7 +262,7 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   forms::BlankCard(*g_app.LastDeletedCard);
   forms::OpenCardWindow(CurrentCard);
   // A run that creates nothing leaves no profile either, unless there was one.
-  const bool hadProfile = platform::NameTaken(std::string(kProfileBaseName) + ".PRO");
+  const bool hadProfile = platform::NameTaken(ProfileFileName(kProfileBaseName));
   const bool declined = CreationDeclined(cl);
   bool removed = false;
   browse::SetOpenResult opened = declined ? browse::SetOpenResult::NotRepaired : browse::OpenCardFileSet();

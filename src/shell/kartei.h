@@ -20,9 +20,18 @@ struct RunHooks {
   std::function<void()> afterCommand;
 };
 
-// Exit code 1: the work card file set is refused (locked by another program,
-// or only some of its store files exist); nothing was changed.
+// Exit statuses of kartei besides 0 (a normal end, also after "Nein" to
+// creating a set):
+// 1: the work card file set is refused (locked by another program, only
+//    some of its store files exist, a file or its directory cannot be read
+//    or written, its repair declined, its directory cannot be entered) or
+//    the terminal cannot be used; nothing was changed.
 inline constexpr int kExitRefused = 1;
+// 2: an unknown option; the usage went to standard error.
+inline constexpr int kExitUsage = 2;
+// 3 (platform::kExitStopped): stopped after a storage or run-time error.
+// 128 + N: ended by signal N (SIGHUP 129, SIGTERM 143) through the exit steps
+// that need no screen (cards stored, the set closed, the profile written).
 
 int RunKartei(const CommandLine& commandLine, const RunHooks& hooks);
 

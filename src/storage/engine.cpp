@@ -57,7 +57,7 @@ void StartStorageEngine() {
 void ResetStorageEngine() { StartStorageEngine(); }
 
 void StoreFatal() {
-  if (g_store.InStoreErrorHandler) platform::Halt(0);
+  if (g_store.InStoreErrorHandler) platform::Halt(g_store.FatalExitCode);
   g_store.FatalStopBegun = true;
   if (g_store.ErrorTone)
     g_store.ErrorTone();
@@ -72,7 +72,7 @@ void StoreFatal() {
     auto hook = g_store.StoreErrorHook;
     hook();
   }
-  platform::Halt(0);
+  platform::Halt(g_store.FatalExitCode);
 }
 
 void StoreFatalWith(std::uint16_t code) {

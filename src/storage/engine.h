@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/halt.h"
+
 #ifndef ZM_MAX_RECORD_LENGTH
 #error "ZM_MAX_RECORD_LENGTH must be set by the build"
 #endif
@@ -55,6 +57,9 @@ struct StoreState {
   std::function<void()> StoreErrorHook;  // kartei's stop routine
   bool InStoreErrorHandler = false;
   bool FatalStopBegun = false;           // StoreFatal has started: the program ends with it
+  // The exit status StoreFatal ends the program with (never 0: a stop is a
+  // failure); kept by StartStorageEngine like the window.
+  int FatalExitCode = platform::kExitStopped;
   PageCache* Cache = nullptr;            // allocated once by StartStorageEngine
   unsigned char* StoreScratch = nullptr;  // SlotSize bytes
   // How the fatal stop shows itself; installed by the screen toolkit and kept

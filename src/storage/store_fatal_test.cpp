@@ -53,7 +53,7 @@ TEST_F(StoreFatalTest, ConsoleWindowWithoutAScreen) {
     StoreFatalWith(ErrWriteNoRecord);
   } catch (const StoreHalted& h) {
     halted = true;
-    EXPECT_EQ(h.exitCode, 0);
+    EXPECT_EQ(h.exitCode, 3);
   }
   std::fflush(stdout);
   std::string out = ::testing::internal::GetCapturedStdout();

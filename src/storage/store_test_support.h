@@ -65,7 +65,7 @@ class StoreTest : public ::testing::Test {
     try {
       f();
     } catch (const StoreHalted& h) {
-      EXPECT_EQ(h.exitCode, 0);
+      EXPECT_EQ(h.exitCode, platform::kExitStopped);
       EXPECT_EQ(windows.size(), 1u);
       return windows.empty() ? 0 : windows.back();
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/cp437.h"
+#include "platform/halt.h"
 #include "platform/runtime_error.h"
 #include "ui/dialogs.h"
 #include "ui/error_handlers.h"
@@ -238,7 +239,7 @@ TEST_F(MessageWindowTest, ExitHandlerShowsTheErrorAndClearsTheScreen) {
     platform::RunTimeError(5);
     FAIL();
   } catch (const testing::HaltCalled& h) {
-    EXPECT_EQ(h.exitCode, 0);
+    EXPECT_EQ(h.exitCode, platform::kExitStopped);
   }
   EXPECT_EQ(shown, " Laufzeitfehler: 5 Programm gestoppt");
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(RowTrimmed(r), "") << r;

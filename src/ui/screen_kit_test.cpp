@@ -1,3 +1,4 @@
+#include "platform/halt.h"
 #include "ui/screen_kit.h"
 
 #include <gtest/gtest.h>
@@ -170,7 +171,7 @@ TEST_F(ScreenKitTest, OverThirtyWindowsIsFatal) {
     OpenWindow(1, 1, 10, 5, 7, 0, 1, "", true, false);
     FAIL() << "the 31st window opened";
   } catch (const testing::HaltCalled& h) {
-    EXPECT_EQ(h.exitCode, 0);  // after the run-time error message
+    EXPECT_EQ(h.exitCode, platform::kExitStopped);  // after the run-time error message
   }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/display.h"
 #include "platform/halt.h"
 #include "platform/speaker.h"
+#include "recorded_run.h"
 #include "set_on_disk.h"
 #include "shell/command_line.h"
 #include "shell/kartei.h"
@@ -38,9 +39,9 @@ pid_t StartLoggedRun(const std::string& dir, const std::string& base, const std:
   });
   shell::RunHooks hooks;
   int logged = 0;
-  hooks.afterCommand = [&logged, logDir, base] {
+  hooks.afterCommand = [&logged, logDir] {
     const std::string temp = logDir + "/state.tmp";
-    std::ofstream(temp, std::ios::binary) << ToText(ReadSetOnDisk(".", base));
+    std::ofstream(temp, std::ios::binary) << ToText(CardsAsKarteiHasThem());
     std::filesystem::rename(temp, logDir + "/state." + std::to_string(++logged));
   };
   const std::vector<std::string> args{base};

@@ -1,6 +1,6 @@
 // kartei in a child process on the headless display with a key script, for
 // runs that are killed: after every command that changed the set, once it is
-// on disk, the set as read from disk goes to the file state.<k> in the log
+// on disk, the cards as kartei has them go to the file state.<k> in the log
 // directory (k = 1, 2, ...; each file put in place whole).  The last file is
 // what was confirmed when the child died.
 #pragma once

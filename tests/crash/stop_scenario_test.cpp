@@ -83,7 +83,7 @@ TEST_F(StopTest, AHangUpWhileACardIsEditedStoresItAsEscWould) {
         in.PushPause(50);  // the signal comes while the program waits
         in.PushText("XYZ");  // never read: the program ends first
       }));
-      EXPECT_EQ(r.exitCode, 0) << Screen(r);
+      EXPECT_EQ(r.exitCode, 128 + sig) << Screen(r);
       SetState cards = ReadSetOnDisk(s.Dir(), "ST");
       if (*c.stored) {
         EXPECT_EQ(cards[c.title], c.stored);
@@ -126,7 +126,7 @@ TEST_F(StopTest, ADiskThatFillsWhileACardIsStoredLeavesTheOldCardAndSaysWhy) {
       in.PushCode(ui::kKeyEnter);
     }
   });
-  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.exitCode, 3);  // stopped: a failure
   SetState cards = ReadSetOnDisk(s.Dir(), "ST");
   EXPECT_EQ(cards["Alt"], " |alter Text | | ");  // the old card, whole
   EXPECT_EQ(cards["Zweite"], " |bleibt | | ");
@@ -140,7 +140,7 @@ TEST_F(StopTest, ADiskThatFillsWhileACardIsStoredLeavesTheOldCardAndSaysWhy) {
     in.PushAction([] { ::raise(SIGHUP); });
     in.PushPause(50);
   });
-  EXPECT_EQ(r.exitCode, 0) << Screen(r);
+  EXPECT_EQ(r.exitCode, 3) << Screen(r);  // the stop's status, not the signal's
   EXPECT_EQ(ReadSetOnDisk(s.Dir(), "ST")["Alt"], " |alter Text | | ");
   EXPECT_TRUE(SetLogPresent(s.Path("ST")));
 
@@ -172,7 +172,7 @@ TEST_F(StopTest, AHangUpWhoseExitStepsFailStillEnds) {
     in.PushPause(50);
   });
   EXPECT_FALSE(r.scriptRanDry) << Screen(r);
-  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.exitCode, 3);  // the failed exit step stopped it
   EXPECT_EQ(ReadSetOnDisk(s.Dir(), "ST")["Alt"], " |alter Text | | ");
 }
 
@@ -196,7 +196,7 @@ TEST_F(StopTest, AHangUpAtTheStorageErrorWindowKeepsTheMarker) {
     in.PushAction([] { ::raise(SIGHUP); });
     in.PushPause(50);
   });
-  EXPECT_EQ(r.exitCode, 0) << Screen(r);
+  EXPECT_EQ(r.exitCode, 3) << Screen(r);
   EXPECT_TRUE(SetLogPresent(s.Path("DX")));
   r = s.Run({"DX"}, [](platform::ScriptedInput& in) { in.PushCode(ui::kKeyEnter); });
   EXPECT_NE(Screen(r).find("wurde beim letzten Mal nicht ordnungsgemäß"), std::string::npos) << Screen(r);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "app/kartei_app.h"
@@ -130,15 +131,30 @@ std::uint8_t RunResult::Colour(int col, int row) const {
 }
 
 Scenario::Scenario() {
-  char tmpl[] = "/tmp/kartei-scenario-XXXXXX";
+  char tmpl[] = "/tmp/ks-XXXXXX";
   char* d = ::mkdtemp(tmpl);
-  dir_ = d ? d : "/tmp";
+  root_ = d ? d : "/tmp";
+  dir_ = root_ + "/zettelmeister";
+  std::error_code ec;
+  std::filesystem::create_directory(dir_, ec);
+  // A run as another user (RunOptions::runAsUser) reaches the directory
+  // through ROOT too.
+  std::filesystem::permissions(root_, std::filesystem::perms::owner_all | std::filesystem::perms::group_exec |
+                                          std::filesystem::perms::others_exec, ec);
+  if (const char* previous = std::getenv("XDG_CONFIG_HOME")) {
+    hadConfigHome_ = true;
+    previousConfigHome_ = previous;
+  }
+  ::setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
 }
 
 Scenario::~Scenario() {
+  if (hadConfigHome_)
+    ::setenv("XDG_CONFIG_HOME", previousConfigHome_.c_str(), 1);
+  else
+    ::unsetenv("XDG_CONFIG_HOME");
   std::error_code ec;
-  std::filesystem::remove_all(dir_, ec);
-  std::filesystem::remove_all(SnapshotDir(), ec);
+  if (root_ != "/tmp") std::filesystem::remove_all(root_, ec);
 }
 
 void Scenario::MakeCardFile(const std::string& base, const std::vector<std::string>& titles) const {
@@ -208,12 +224,15 @@ RunResult Scenario::Run(std::vector<std::string> args,
   SettleFiles();
   fs::remove_all(SnapshotDir());
   fs::copy(dir_, SnapshotDir(), fs::copy_options::recursive);
-  const std::string consoleFile = dir_ + ".console";
+  const std::string consoleFile = dir_ + ".console", errorFile = dir_ + ".errors";
   bool hung = false;
   Report rep = InChild(dir_, [&](int fd) {
     static int tones = 0, bells = 0;
     int console = ::open(consoleFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (console >= 0) ::dup2(console, STDOUT_FILENO);
+    int errors = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (errors >= 0) ::dup2(errors, STDERR_FILENO);
+    ::setenv("XDG_CONFIG_HOME", options.configHome.empty() ? root_.c_str() : options.configHome.c_str(), 1);
     if (options.runAsUser >= 0 && ::geteuid() == 0) {
       if (::setgid(static_cast<gid_t>(options.runAsUser)) != 0 || ::setuid(static_cast<uid_t>(options.runAsUser)) != 0)
         ::_exit(92);
@@ -254,14 +273,16 @@ RunResult Scenario::Run(std::vector<std::string> args,
   r.errorTones = rep.errorTones;
   r.bells = rep.bells;
   r.cells = rep.cells;
-  {
-    std::ifstream in(consoleFile, std::ios::binary);
+  for (auto [file, text] : {std::pair{&consoleFile, &r.console}, std::pair{&errorFile, &r.errors}}) {
+    std::ifstream in(*file, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
-    r.console = ss.str();
+    *text = ss.str();
+    std::error_code ec;
+    fs::remove(*file, ec);
   }
-  std::error_code ec;
-  fs::remove(consoleFile, ec);
+  // A child that ended without its report may have said why (a sanitizer).
+  if (rep.exitCode == -1 && !hung) std::cerr << r.errors;
   return r;
 }
 

@@ -1,7 +1,8 @@
 // Whole kartei runs for scenario tests: each run is a child process in its
 // own scratch directory, on the headless display with a key script.  When the
 // script runs dry the program is stopped where it waits, and the screen as
-// the user saw it then comes back with the exit code and the tones.  Such a
+// the user saw it then comes back with the exit code, the tones and what it
+// wrote to standard output and standard error.  Such a
 // run did not end: its files can be looked at, but the next run (or file
 // written by the test) starts from the files as they were before it.  Runs
 // that end (Alt+X, a halt) leave their files for the next run.
@@ -35,6 +36,7 @@ struct RunResult {
   int bells = 0;
   std::array<platform::Cell, platform::kScreenCols * 25> cells{};
   std::string console;  // what the run wrote to standard output (UTF-8)
+  std::string errors;   // what it wrote to standard error (UTF-8)
 
   // Row in UTF-8, 80 columns; Cells: count cells from col.
   std::string Row(int row) const;
@@ -51,13 +53,21 @@ struct RunOptions {
   int timeoutSeconds = 0;           // 0: none; a run still going then is killed
   // Called in the child when the run ends (up to 4 KB of text come back).
   std::function<std::string()> note;
+  // XDG_CONFIG_HOME of the run; empty: the scenario's own (see Scenario).
+  std::string configHome;
 };
 
+// The scratch directory is ROOT/zettelmeister and XDG_CONFIG_HOME is ROOT,
+// for the runs and, while the scenario lives, for everything the test
+// starts (tmux sessions): the settings directory kartei falls back to is the
+// scenario's directory itself, so no run reaches the user's settings or
+// another test's, and a profile written there lies beside the set.
 class Scenario {
  public:
   Scenario();
   ~Scenario();
   const std::string& Dir() const { return dir_; }
+  const std::string& ConfigHome() const { return root_; }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
   // A card file set with cards of these titles (content: "Inhalt von " + title).
@@ -82,7 +92,9 @@ class Scenario {
   // Puts back the files of before a run that was stopped while waiting.
   void SettleFiles() const;
 
-  std::string dir_;
+  std::string root_, dir_;
+  std::string previousConfigHome_;
+  bool hadConfigHome_ = false;
   mutable bool restorePending_ = false;
 };
 

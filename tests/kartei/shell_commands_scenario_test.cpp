@@ -181,7 +181,9 @@ TEST_F(ShellCommands, StorageErrorStopsAfterItsMessageWithTheSetClosed) {
   EXPECT_TRUE(shown);
   r = s.Run({"ADRESSEN"}, {kKeyEnter, kKeyPgDn, kKeyEnter, kKeyEnter});
   EXPECT_FALSE(r.scriptRanDry);
-  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.exitCode, 3);  // a stop is a failure
+  EXPECT_NE(r.errors.find("Zettelmeister wurde angehalten."), std::string::npos) << r.errors;
+  EXPECT_EQ(r.console, "Zettelmeister  Version 2.0\n");
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(r.Row(row), std::string(80, ' ')) << row;
   EXPECT_EQ(s.ReadFile("ADRESSEN.INF").size(), 81u);
   EXPECT_TRUE(s.Exists("ADRESSEN.TAG"));

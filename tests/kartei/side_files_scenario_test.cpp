@@ -128,8 +128,9 @@ TEST_F(SideFilesScenario, SetFilesThatCannotBeReadOrWrittenAreNamed) {
     fs::permissions(s.Path(c.file), c.perms);
     RunResult r = s.Run({"ADRESSEN"}, {kKeyEnter, kKeyAltX, kKeyEnter}, Unprivileged());
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.console, std::string("Zettelmeister  Version 2.0\n") + c.message);
-    EXPECT_EQ(r.console.find("KARTREST"), std::string::npos);
+    EXPECT_EQ(r.console, "Zettelmeister  Version 2.0\n");
+    EXPECT_EQ(r.errors, c.message);  // refusals go to standard error
+    EXPECT_EQ(r.errors.find("KARTREST"), std::string::npos);
     fs::permissions(s.Path(c.file), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_FALSE(s.Exists("ADRESSEN.TAG"));
     ExpectCardsUnchanged();
@@ -148,10 +149,10 @@ TEST_F(SideFilesScenario, ADirectoryWhereNothingCanBeWrittenIsNamed) {
   RunResult r = empty.Run({"NEU"}, {kKeyEnter, kKeyAltX, kKeyEnter}, Unprivileged());
   fs::permissions(empty.Dir(), fs::perms::owner_all);
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.console.find("Im Verzeichnis " + empty.Dir() + " kann nicht geschrieben werden."), std::string::npos)
-      << r.console;
-  EXPECT_NE(r.console.find("\"NEU\" kann dort weder angelegt noch bearbeitet werden."), std::string::npos)
-      << r.console;
+  EXPECT_NE(r.errors.find("Im Verzeichnis " + empty.Dir() + " kann nicht geschrieben werden."), std::string::npos)
+      << r.errors;
+  EXPECT_NE(r.errors.find("\"NEU\" kann dort weder angelegt noch bearbeitet werden."), std::string::npos)
+      << r.errors;
   EXPECT_EQ(r.console.find("TA E!"), std::string::npos);
   EXPECT_TRUE(fs::is_empty(empty.Dir()));
 }

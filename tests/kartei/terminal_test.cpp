@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "kartei_scenario.h"
 #include "support/tmux_session.h"
@@ -64,10 +65,11 @@ TEST_F(KarteiTerminal, FrameFirstCardPagingAndExit) {
 }
 
 // The signal ends kartei through its exit steps: the set is closed (.INF,
-// .TAG and the index headers written) and the profile is written.
+// .TAG and the index headers written), the profile is written, and the
+// exit status is 128 + the signal.
 void SignalClosesTheSetAndWritesTheProfile(Scenario& s, int sig) {
   Tmux t(s.Dir());
-  t.Keys("'" KARTEI_PATH " BUECHER; echo STOPPED-$((1+1))' Enter");
+  t.Keys("'" KARTEI_PATH " BUECHER; echo STOPPED-$?-END' Enter");
   ASSERT_TRUE(t.WaitFor("Bytes RAM frei")) << t.Screen();
   t.Keys("Enter");
   ASSERT_TRUE(t.WaitFor("Effi Briest")) << t.Screen();
@@ -78,7 +80,8 @@ void SignalClosesTheSetAndWritesTheProfile(Scenario& s, int sig) {
   int pid = std::atoi(pids.c_str());
   ASSERT_GT(pid, 0);
   ASSERT_EQ(::kill(pid, sig), 0);
-  ASSERT_TRUE(t.WaitFor("STOPPED-2")) << t.Screen();
+  // The status a shell reports for a process the signal ended: 128 + N.
+  ASSERT_TRUE(t.WaitFor("STOPPED-" + std::to_string(128 + sig) + "-END")) << t.Screen();
   EXPECT_EQ(s.ReadFile("BUECHER.INF").size(), 81u);
   EXPECT_TRUE(s.Exists("BUECHER.TAG"));
   EXPECT_NE(s.ReadFile("ZMKARTEI.PRO").find(".WORKFILE:BUECHER\r\n"), std::string::npos);
@@ -132,6 +135,66 @@ TEST_F(KarteiTerminal, HelpCalendarClockAndKeyClick) {
   t.Keys("Enter");
   ASSERT_TRUE(t.WaitFor("EXIT=0")) << t.Screen();
   EXPECT_NE(s.ReadFile("ZMKARTEI.PRO").find(".CLICK   :0\r\n"), std::string::npos);
+}
+
+// In a window larger than 80 x 25 the screen sits in the middle, and a
+// click lands where the user sees it: on the menu title, then on the item.
+TEST_F(KarteiTerminal, LargerWindowShowsTheScreenCentredAndClicksFollow) {
+  Tmux t(s.Dir());
+  t.Run("resize-window -t main -x 100 -y 30");
+  t.Keys("'" KARTEI_PATH " BUECHER; echo EXIT=$?' Enter");
+  ASSERT_TRUE(t.WaitFor("Bytes RAM frei")) << t.Screen();
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("Effi Briest")) << t.Screen();
+  // Ten columns and two rows of margin: the bar on row 3, the footer on 27.
+  EXPECT_EQ(t.Row(2), "");
+  EXPECT_EQ(t.Row(3).rfind(std::string(12, ' ') + "Datei  Karte  Suchen", 0), 0u) << t.Screen();
+  EXPECT_EQ(t.Row(27).find("│ BUECHER  2/0"), 10u + 59u) << t.Screen();  // the separator in column 60
+  EXPECT_EQ(t.Row(28), "");
+  // SGR mouse reports (press, release) at the window's column and row.
+  const auto click = [&t](int col, int row) {
+    const std::string at = std::to_string(col) + ";" + std::to_string(row);
+    t.Keys("-l " + zm_test::Quote("\x1b[<0;" + at + "M\x1b[<0;" + at + "m"));
+  };
+  click(14, 3);  // "Datei" (screen column 4, row 1)
+  ASSERT_TRUE(t.WaitFor("Kalender       ^F6")) << t.Screen();
+  click(16, 11);  // "Kalender", the seventh item (screen row 9); uncorrected, row 11 is "Exit"
+  ASSERT_TRUE(t.WaitFor("So  Mo  Di  Mi  Do  Fr  Sa")) << t.Screen();
+  EXPECT_EQ(t.Screen().find("Auf Wiedersehen!"), std::string::npos);
+  t.Keys("Escape");
+  ASSERT_TRUE(zm_test::WaitUntil([&] { return t.Screen().find("So  Mo  Di") == std::string::npos; })) << t.Screen();
+  t.Keys("M-x");
+  ASSERT_TRUE(t.WaitFor("Auf Wiedersehen!")) << t.Screen();
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("EXIT=0")) << t.Screen();
+}
+
+// In a locale without UTF-8 the frames come from the terminal's
+// line-drawing set (between shift-out and shift-in) and umlauts are drawn
+// as their letters; the card file keeps code page 437.
+TEST_F(KarteiTerminal, WithoutAUtf8LocaleFramesAreLineDrawingAndUmlautsTheirLetters) {
+  std::string card = "M\x81ller, J\x81rgen\r\n\r\nGro\xE1" "e Stra\xE1" "e 5\r\n";  // code page 437
+  for (int line = 2; line <= 15; ++line) card += "\r\n";
+  s.WriteFile("ORTE.$$$", card);
+  ASSERT_EQ(std::system(("cd " + s.Dir() + " && " KARTIMP_PATH " --cp437 ORTE >/dev/null").c_str()), 0);
+  const std::string dat = s.ReadFile("ORTE.DAT");
+  Tmux t(s.Dir());
+  t.Keys("'LC_ALL=C " KARTEI_PATH " ORTE; echo EXIT=$?' Enter");
+  ASSERT_TRUE(t.WaitFor("Bytes RAM frei")) << t.Screen();
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("Muller, Jurgen")) << t.Screen();
+  EXPECT_NE(t.Screen().find("Grose Strase 5"), std::string::npos) << t.Screen();
+  // The card window's top frame on the background: tmux keeps line-drawing
+  // cells as their VT100 letters (l corner, q line, k corner, a shade), and
+  // the program switched to that set with shift-out.
+  EXPECT_EQ(t.Row(3), "aaalqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqkaaaaa") << t.Screen();
+  EXPECT_NE(t.Screen(true).find('\x0e'), std::string::npos);
+  EXPECT_EQ(t.Screen().find("?"), std::string::npos) << t.Screen();  // nothing shown as unknown
+  t.Keys("M-x");
+  ASSERT_TRUE(t.WaitFor("Auf Wiedersehen!")) << t.Screen();
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("EXIT=0")) << t.Screen();
+  EXPECT_EQ(s.ReadFile("ORTE.DAT"), dat);
 }
 
 }  // namespace

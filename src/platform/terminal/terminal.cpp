@@ -2,6 +2,7 @@
 
 #include <curses.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -13,6 +14,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <deque>
 #include <memory>
 #include <string>
@@ -27,6 +29,7 @@
 #include "platform/key_input.h"
 #include "platform/signals.h"
 #include "platform/speaker.h"
+#include "platform/terminal/glyphs.h"
 #include "platform/terminal/terminal_caps.h"
 #include "platform/wrap_text.h"
 
@@ -76,6 +79,14 @@ struct TerminalState {
   ScreenGrid shown;
   bool shownValid = false;
   bool tooSmall = false;
+  // Where the screen sits in a larger window: the terminal's column and row
+  // of cell (1, 1) less one (the screen is centred).
+  int offsetCol = 0, offsetRow = 0;
+  // What each code page 437 byte is drawn as: its Unicode character, or,
+  // where the locale's character set lacks it, a line-drawing character
+  // (with A_ALTCHARSET) or an ASCII one.
+  wchar_t glyph[256] = {};
+  attr_t glyphAttr[256] = {};
   // Cursor shapes (DECSCUSR) where the terminal has them; the last one sent.
   std::string cursorLine, cursorHalf, cursorBlock, cursorReset;
   CursorShape sentShape = CursorShape::Off;
@@ -242,14 +253,47 @@ void Attributes(std::uint8_t colour, bool brightBackground, attr_t& attrs, short
   }
 }
 
+// True when the locale's character set holds the character and it takes
+// one cell.
+bool LocaleShows(wchar_t wc) {
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  return std::wcrtomb(bytes, wc, &state) != static_cast<std::size_t>(-1) && ::wcwidth(wc) == 1;
+}
+
+// The glyph table for the locale; after newterm (the line-drawing map is
+// the terminal's).
+void ChooseGlyphs() {
+  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  for (int b = 0; b < 256; ++b) {
+    const wchar_t wc = static_cast<wchar_t>(b == 0 ? U' ' : cp437::kToUnicode[b]);
+    g_term.glyph[b] = wc;
+    g_term.glyphAttr[b] = A_NORMAL;
+    if (utf8 || LocaleShows(wc)) continue;
+    const Fallback f = FallbackOf(static_cast<std::uint8_t>(b));
+    if (f.lineDrawing != 0) {
+      const chtype acs = NCURSES_ACS(f.lineDrawing);
+      g_term.glyph[b] = static_cast<wchar_t>(acs & A_CHARTEXT);
+      g_term.glyphAttr[b] = static_cast<attr_t>(acs & A_ATTRIBUTES);
+    } else {
+      g_term.glyph[b] = static_cast<wchar_t>(f.ascii);
+    }
+  }
+}
+
+// One character at a terminal position (0-based).
+void PutGlyph(int y, int x, std::uint8_t ch, attr_t attrs, short pair) {
+  wchar_t wc[2] = {g_term.glyph[ch], 0};
+  cchar_t cc;
+  setcchar(&cc, wc, attrs | g_term.glyphAttr[ch], pair, nullptr);
+  mvadd_wch(y, x, &cc);
+}
+
 void PutCell(int col, int row, const Cell& cell, bool brightBackground) {
   attr_t attrs = A_NORMAL;
   short pair = 0;
   Attributes(cell.attr, brightBackground, attrs, pair);
-  wchar_t wc[2] = {static_cast<wchar_t>(cell.ch == 0 ? U' ' : cp437::kToUnicode[cell.ch]), 0};
-  cchar_t cc;
-  setcchar(&cc, wc, attrs, pair, nullptr);
-  mvadd_wch(row - 1, col - 1, &cc);
+  PutGlyph(row - 1 + g_term.offsetRow, col - 1 + g_term.offsetCol, cell.ch, attrs, pair);
 }
 
 // The note that asks for a larger window, wrapped to the window's width.
@@ -262,7 +306,8 @@ void ShowSizeNote(int rows) {
   note += " Zeichen vergrößern."_cp;
   const std::vector<std::string> lines = WrapText(note, static_cast<std::size_t>(COLS > 0 ? COLS : 1));
   for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < LINES; ++i)
-    mvaddstr(static_cast<int>(i), 0, cp437::ToUtf8(lines[i]).c_str());
+    for (std::size_t c = 0; c < lines[i].size(); ++c)
+      PutGlyph(static_cast<int>(i), static_cast<int>(c), static_cast<std::uint8_t>(lines[i][c]), A_NORMAL, 0);
   curs_set(0);
   refresh();
 }
@@ -277,8 +322,14 @@ class TerminalDisplay final : public Display {
       g_term.shownValid = false;
       return;
     }
-    if (g_term.tooSmall) {
+    // A larger window shows the screen in its middle.
+    const int offsetCol = (COLS - kScreenCols) / 2, offsetRow = (LINES - grid.rows) / 2;
+    const bool moved = offsetCol != g_term.offsetCol || offsetRow != g_term.offsetRow;
+    g_term.offsetCol = offsetCol;
+    g_term.offsetRow = offsetRow;
+    if (g_term.tooSmall || moved) {
       g_term.tooSmall = false;
+      g_term.shownValid = false;
       erase();
     }
     const bool all = !g_term.shownValid || g_term.shown.rows != grid.rows ||
@@ -296,7 +347,7 @@ class TerminalDisplay final : public Display {
       case CursorShape::Half:
       case CursorShape::Block: curs_set(styled ? 1 : 2); break;
     }
-    move(grid.cursorRow - 1, grid.cursorCol - 1);
+    move(grid.cursorRow - 1 + g_term.offsetRow, grid.cursorCol - 1 + g_term.offsetCol);
     refresh();
     // After refresh: ncurses has written all it holds, the style goes after.
     SendCursorShape(grid.cursorShape);
@@ -433,12 +484,17 @@ class TerminalInput final : public InputSource {
           KeyPressClick();
           if (keys_.size() < KeyDecoder::kMaxPending) keys_.push_back(in.key);
           break;
-        case DecodedInput::Kind::MouseDown:
+        case DecodedInput::Kind::MouseDown: {
+          // Positions on the screen, which may sit in the middle of the
+          // window; a click beside it is no click on the program.
+          const int col = in.col - g_term.offsetCol, row = in.row - g_term.offsetRow;
+          if (!g_screen.Inside(col, row)) break;
           buttons_ |= static_cast<int>(in.button);
           pressed_ |= static_cast<int>(in.button);
-          col_ = in.col;
-          row_ = in.row;
+          col_ = col;
+          row_ = row;
           break;
+        }
         case DecodedInput::Kind::MouseUp:
           buttons_ &= ~static_cast<int>(in.button);
           break;
@@ -457,9 +513,9 @@ class TerminalInput final : public InputSource {
   // A handler that lets open work finish first returns; the reads that
   // follow end that work.
   void Hangup() {
-    SimulateTerminationSignal();
+    SimulateTerminationSignal(SIGHUP);
     CheckTermination();
-    if (!TerminationHandlerInstalled()) Halt(1);
+    if (!TerminationHandlerInstalled()) Halt(128 + SIGHUP);
   }
 
   KeyDecoder decoder_;
@@ -485,6 +541,7 @@ bool StartTerminal(std::string& reason) {
     return false;
   }
   set_term(g_term.screen);
+  ChooseGlyphs();
   raw();
   noecho();
   nonl();
@@ -524,6 +581,7 @@ bool StartTerminal(std::string& reason) {
   g_term.active = true;
   g_term.shownValid = false;
   g_term.tooSmall = false;
+  g_term.offsetCol = g_term.offsetRow = 0;
   PrepareRestoreBytes();
   g_term.restorePending = 1;
   CatchEndingSignals();

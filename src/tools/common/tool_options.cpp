@@ -4,7 +4,10 @@
 
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/file_names.h"
 #include "platform/halt.h"
+#include "platform/set_directory.h"
+#include "platform/version.h"
 #include "tools/common/tool_failure.h"
 
 namespace {
@@ -40,8 +43,12 @@ ToolArguments ParseToolArguments(int argc, char** argv, std::string_view program
   return args;
 }
 
-std::string ToolVersionText(std::string_view program) {
-  return std::string(program) + " (Zettelmeister) 2.0";
+std::string ToolVersionText(std::string_view program) { return platform::VersionLine(program); }
+
+std::string EnterDirectoryOfSetArgument(std::string_view argument) {
+  const platform::SetDirectory where = platform::EnterDirectoryOfSet(cp437::FromUtf8(argument));
+  if (!where.error.empty()) ToolFailure(std::string("Fehler: "_cp) + where.error, ToolBadInput);
+  return platform::NamePart(argument);
 }
 
 void HandleStandardOptions(const ToolArguments& args, std::string_view usage, std::string_view program) {

@@ -26,3 +26,9 @@ void HandleStandardOptions(const ToolArguments& args, std::string_view usageCp43
 
 // "kartexp (Zettelmeister) 2.0"
 std::string ToolVersionText(std::string_view program);
+
+// The set argument of a tool ("karten/ADRESSEN", as given on the command
+// line): its directory becomes the current one, as for kartei, and its name
+// part is returned.  A directory that cannot be entered ends the tool with
+// the reason and ToolBadInput.
+std::string EnterDirectoryOfSetArgument(std::string_view argument);

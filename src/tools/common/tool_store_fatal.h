@@ -11,4 +11,5 @@ inline void InstallToolStoreFatal() {
   SetStoreErrorTone([] {});
   SetStoreFatalWindow([](std::uint16_t code) { ToolMessage(StoreErrorText(code)); });
   StoreErrorHook = [] { ToolFailure({}, ToolFailed); };
+  g_store.FatalExitCode = ToolFailed;  // also when the hook's clean-up stops again
 }

@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
     if (args.names.size() != 1)
       ToolFailure("Fehler: Bitte genau eine Kartei angeben, z. B. \"kartexp --csv ADRESSEN\"."_cp, ToolBadInput);
     StartCurrentCardEngine();
-    ExportCurrentCardFile(args.names[0], csv ? CurrentExportForm::Csv : CurrentExportForm::Interchange, encoding);
+    ExportCurrentCardFile(EnterDirectoryOfSetArgument(args.names[0]),
+                          csv ? CurrentExportForm::Csv : CurrentExportForm::Interchange, encoding);
     platform::Halt(ToolSucceeded);
   }
   const std::string source = args.names.size() > 0 ? args.names[0] : "";

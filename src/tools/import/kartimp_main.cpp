@@ -51,6 +51,6 @@ int main(int argc, char** argv) {
   if (args.names.size() > 1) ToolFailure("Fehler: Bitte nur eine Kartei angeben."_cp, ToolBadInput);
   StartStorageEngine();
   InstallToolStoreFatal();
-  ImportCardFile(args.names.empty() ? "" : args.names[0], options);
+  ImportCardFile(args.names.empty() ? "" : EnterDirectoryOfSetArgument(args.names[0]), options);
   platform::Halt(ToolSucceeded);
 }

@@ -8,6 +8,7 @@
 #include "platform/cp437.h"
 #include "platform/file_io.h"
 #include "platform/file_names.h"
+#include "platform/set_directory.h"
 #include "tools/common/card_file_lock.h"
 #include "tools/common/tool_failure.h"
 #include "tools/common/console_counter.h"
@@ -136,7 +137,10 @@ class StepLines {
 }  // namespace
 
 int RestoreCardFile(std::string_view input) {
-  const std::string base = platform::UpperCaseName(platform::WithoutExtension(input));
+  // A set named with its directory is rebuilt there, as if started there.
+  const platform::SetDirectory where = platform::EnterDirectoryOfSet(input);
+  if (!where.error.empty()) ToolFailure(std::string("FEHLER: "_cp) + where.error, ToolBadInput);
+  const std::string base = platform::UpperCaseName(platform::WithoutExtension(where.name));
   platform::FileLock lock;
   StepLines lines;
   restore::RestoreResult r = restore::RestoreCardSet(base, lock, lines.Progress());
