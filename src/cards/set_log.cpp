@@ -497,6 +497,11 @@ void SetLogCheckpointed(const RecordFile& data, bool notesFirst, const std::vect
   log.Buffer.clear();
   log.WriteAt = kSetLogNotesAt;
   bool ok = PutHeader(log.File, h);
+  // Held back, the notes before the checkpoint are wanted until its header
+  // is on disk (a start after a cut rebuilds the checkpoint before and makes
+  // them again): the first note of the new round may only take their place
+  // after that.
+  if (commit && ok && platform::CommitFile(log.File) != 0) ok = false;
   if (!notesFirst) {
     SetNote claimed;
     claimed.Kind = NoteKind::Claimed;

@@ -9,6 +9,7 @@
 // a state that is not sound without the repair being offered.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -225,6 +226,11 @@ Figures CutKartei(const KarteiHistory& h, const CutPlan& plan) {
                                       h.disk.AfterCut(cut, again));
         std::ofstream note(std::string(std::getenv("ZM_CUT_KEEP")) + "/" + std::to_string(cut) + "-" + std::to_string(v) + ".txt");
         note << "durable " << durable << " confirmed " << confirmed << " repair " << r.repairOffered << "\n";
+        for (std::size_t i = 0; i < h.disk.EventCount(); ++i) {
+          const DiskEvent& e = h.disk.Event(i);
+          note << "event " << i << " kind " << static_cast<int>(e.kind) << " file " << e.file << " " << e.name << " "
+               << e.to << " at " << e.offset << " bytes " << e.bytes.size() << "\n";
+        }
         for (std::size_t i = durable; i <= confirmed + 1 && i < h.states.size(); ++i) note << "state " << i << "\n" << ToText(h.states[i]);
         note << "after\n" << ToText(ReadSetOnDisk(restart.Dir(), kBase));
       }
@@ -317,10 +323,15 @@ TEST_P(PowerCut, NoCardConfirmedBeforeTheLastDurableMomentIsLostOrWrong) {
   plan.shards = kShards;
   plan.shard = std::get<1>(GetParam());
   plan.seed = Flush() ? 24 : 25;
+  // More disks than CI makes, on demand: ZM_CUT_VARIANTS per cut point,
+  // ZM_CUT_SEED for other ones.
+  if (const char* v = std::getenv("ZM_CUT_VARIANTS")) plan.variants = std::atoi(v);
+  if (const char* seed = std::getenv("ZM_CUT_SEED")) plan.seed = static_cast<std::uint32_t>(std::atoi(seed));
   const Figures f = CutKartei(h, plan);
   const std::string name = std::string("FlushAfterWrite ") + (Flush() ? "on" : "off") + ", shard " +
                            std::to_string(plan.shard);
-  std::cout << f.Text(name) << "\n";
+  std::cout << f.Text(name) << " (the run: " << h.disk.EventCount() << " events, " << h.marks.size()
+            << " confirmed moments)\n";
   EXPECT_GT(f.cuts, 100);
   EXPECT_EQ(f.lost + f.wrong + f.back + f.unsound + f.openedDamaged, 0) << f.Text(name) << "\n" << f.failures;
 }

@@ -239,9 +239,11 @@ DirectoryImage DiskHistory::AfterCut(std::size_t upTo, std::mt19937& random) con
   std::vector<const DiskEvent*> pendingNames;
   std::map<std::uint64_t, std::string> bytes;
   std::map<std::uint64_t, std::vector<const DiskEvent*>> pending;
+  std::vector<std::uint64_t> order;  // files in the order the record first names them
   for (std::size_t i = 0; i <= upTo && i < events_.size(); ++i) {
     const DiskEvent& e = events_[i];
     using K = DiskEvent::Kind;
+    if (e.file != 0 && std::find(order.begin(), order.end(), e.file) == order.end()) order.push_back(e.file);
     switch (e.kind) {
       case K::Exists: {
         names[e.name] = e.file;
@@ -278,8 +280,10 @@ DirectoryImage DiskHistory::AfterCut(std::size_t upTo, std::mt19937& random) con
   // Of the names not committed, a prefix.
   const std::size_t keptNames = std::uniform_int_distribution<std::size_t>(0, pendingNames.size())(random);
   for (std::size_t i = 0; i < keptNames; ++i) ApplyName(names, *pendingNames[i]);
-  // Of each file's writes not committed, a prefix or some of their sectors.
-  for (auto& [file, ops] : pending) {
+  // Of each file's writes not committed, a prefix or some of their sectors
+  // (the files in a fixed order, so a seed gives the same disk every run).
+  for (std::uint64_t file : order) {
+    const std::vector<const DiskEvent*>& ops = pending[file];
     if (ops.empty()) continue;
     std::string& b = bytes[file];
     if (std::uniform_int_distribution<int>(0, 1)(random) == 0) {
