@@ -4,8 +4,6 @@
 
 #include <vector>
 
-#include "tools/common/csv_file.h"
-
 namespace {
 
 TEST(TextEncodingTest, Utf8IsFoundOnlyWhenValidAndNotPlainAscii) {
@@ -40,23 +38,6 @@ TEST(TextEncodingTest, EveryCardByteSurvivesUtf8) {
   EXPECT_EQ(unmapped, 0);
   EXPECT_EQ(CardTextFromUtf8("€ und 😀", unmapped), "? und ?");
   EXPECT_EQ(unmapped, 2);
-}
-
-TEST(CsvFileTest, RecordsQuoteOnlyWhatNeedsIt) {
-  EXPECT_EQ(CsvRecord({"a", "", "b c"}), "a,,b c\r\n");
-  EXPECT_EQ(CsvRecord({"a,b", "\"x\"", "1\n2"}), "\"a,b\",\"\"\"x\"\"\",\"1\n2\"\r\n");
-}
-
-TEST(CsvFileTest, ReaderTakesWhatSpreadsheetsWrite) {
-  CsvReader reader("\xEF\xBB\xBFh1,h2\r\n\"a\"\"b\",\"x\r\ny\",z\n\nlast,\"open");
-  std::vector<std::string> f;
-  ASSERT_TRUE(reader.Next(f));
-  EXPECT_EQ(f, (std::vector<std::string>{"h1", "h2"}));
-  ASSERT_TRUE(reader.Next(f));
-  EXPECT_EQ(f, (std::vector<std::string>{"a\"b", "x\ny", "z"}));
-  ASSERT_TRUE(reader.Next(f));  // the empty record is skipped
-  EXPECT_EQ(f, (std::vector<std::string>{"last", "open"}));
-  EXPECT_FALSE(reader.Next(f));
 }
 
 }  // namespace

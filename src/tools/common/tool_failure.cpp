@@ -18,16 +18,25 @@ std::function<void()>& Cleanup() {
   return cleanup;
 }
 
+std::string& Subject() {
+  static std::string subject;
+  return subject;
+}
+
+// " beim Schreiben der neuen Kartei ADR", or nothing.
+std::string SubjectPart() { return Subject().empty() ? std::string() : " " + Subject(); }
+
 }  // namespace
 
 void StartConsoleTool() {
   platform::IgnoreFileSizeSignal();
-  platform::SetRunTimeErrorPresenter([](std::string_view text) { ToolFailure(text, ToolFailed); });
+  platform::SetRunTimeErrorPresenter(
+      [](std::string_view) { ToolFailure(RunTimeErrorSentence(platform::RunTimeErrorCode()), ToolFailed); });
 }
 
 void ToolMessage(std::string_view text) {
-  for (const std::string& line : platform::WrapText(text, static_cast<std::size_t>(platform::ConsoleWidth())))
-    platform::ConsoleWriteErrorLine(line);
+  const auto width = static_cast<std::size_t>(platform::ConsoleWidth(platform::ConsoleStream::Error));
+  for (const std::string& line : platform::WrapText(text, width)) platform::ConsoleWriteErrorLine(line);
 }
 
 void ToolFailure(std::string_view text, int exitCode) {
@@ -37,6 +46,8 @@ void ToolFailure(std::string_view text, int exitCode) {
 }
 
 void SetToolCleanup(std::function<void()> cleanup) { Cleanup() = std::move(cleanup); }
+
+void SetToolSubject(std::string phrase) { Subject() = std::move(phrase); }
 
 std::string FileErrorText(std::string_view name, std::string_view action, int code) {
   std::string text;
@@ -80,6 +91,23 @@ std::string StoreErrorText(int code) {
   std::string text;
   text += "Fehler: Datenverwaltungsfehler "_cp;
   text += std::to_string(code);
+  text += SubjectPart();
+  text += " ("_cp;
+  text += reason;
+  text += ")."_cp;
+  return text;
+}
+
+std::string RunTimeErrorSentence(int code) {
+  std::string reason;
+  switch (code) {
+    case platform::kDiskReadError: reason = "Datei nicht lesbar, zu kurz oder beschädigt"_cp; break;
+    case platform::kDiskWriteError: reason = "Datei nicht schreibbar: Platte voll, Dateigröße begrenzt oder Schreibfehler"_cp; break;
+    default: reason = platform::FileErrorReason(code); break;
+  }
+  std::string text;
+  text += "Fehler"_cp;
+  text += Subject().empty() ? std::string(": Laufzeitfehler "_cp) + std::to_string(code) : SubjectPart();
   text += " ("_cp;
   text += reason;
   text += ")."_cp;
