@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -51,8 +52,10 @@ std::string ReadAll(int fd) {
   return all;
 }
 
+constexpr int kNobody = 65534;
+
 ToolResult Run(const std::string& path, const std::vector<std::string>& args, const std::string& input,
-               unsigned long fileSizeLimit, bool terminal) {
+               unsigned long fileSizeLimit, bool terminal, bool unprivileged = false) {
   int in[2], out[2], err[2];
   if (::pipe(in) != 0 || ::pipe(out) != 0) return {};
   if (terminal ? !OpenTerminal(err[0], err[1]) : ::pipe(err) != 0) return {};
@@ -68,6 +71,7 @@ ToolResult Run(const std::string& path, const std::vector<std::string>& args, co
       rlimit limit{fileSizeLimit, fileSizeLimit};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (unprivileged && ::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(126);
     Exec(path, args);
   }
   ::close(in[0]);
@@ -103,6 +107,19 @@ ToolResult RunTool(const std::string& path, const std::vector<std::string>& args
 
 ToolResult RunToolOnTerminal(const std::string& path, const std::vector<std::string>& args, const std::string& input) {
   return Run(path, args, input, 0, true);
+}
+
+ToolResult RunToolUnprivileged(const std::string& path, const std::vector<std::string>& args) {
+  return Run(path, args, "", 0, false, true);
+}
+
+bool HandToUnprivilegedUser() {
+  if (::geteuid() != 0) return true;
+  if (::chown(".", kNobody, kNobody) != 0) return false;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(".", ec))
+    if (::lchown(e.path().c_str(), kNobody, kNobody) != 0) return false;
+  return !ec;
 }
 
 int StartTool(const std::string& path, const std::vector<std::string>& args, int* outFd, int* terminalFd) {

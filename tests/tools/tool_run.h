@@ -23,6 +23,15 @@ ToolResult RunTool(const std::string& path, const std::vector<std::string>& args
 ToolResult RunToolOnTerminal(const std::string& path, const std::vector<std::string>& args,
                              const std::string& input = "");
 
+// The same as a user without root's rights: run by root, the tool takes
+// the user nobody (the test hands it the directory: HandToUnprivilegedUser);
+// run by anyone else, it runs as they are.  For cases about files and
+// folders the user may not write, which root writes all the same.
+ToolResult RunToolUnprivileged(const std::string& path, const std::vector<std::string>& args);
+// Run by root: gives the current directory and everything in it (not
+// below) to the user nobody.  False when that failed.
+bool HandToUnprivilegedUser();
+
 // Starts the tool without waiting; returns its process id.  With outFd, its
 // standard output goes to a pipe whose reading end is stored there; with
 // terminalFd, its standard error goes to a pseudo-terminal whose master end

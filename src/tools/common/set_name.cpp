@@ -26,7 +26,7 @@ std::string Findings(const std::string& name) {
     if (b < 32 || b == 127)
       add("enthält ein Steuerzeichen"_cp);
     else
-      add(std::string("enthält das Zeichen "_cp) + c);
+      add(std::string("enthält das Zeichen \""_cp) + c + "\"");
     break;  // the first one is enough to say why
   }
   return found;

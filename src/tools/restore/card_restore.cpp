@@ -41,9 +41,9 @@ void Abort(std::string_view message) {
   WriteLine();
 }
 
-// The tools' "Fehler: " sentences in kartrest's form.
+// The tools' "Fehler..." sentences in kartrest's form.
 std::string Shouted(std::string text) {
-  if (text.rfind("Fehler:", 0) == 0) text.replace(0, 7, "FEHLER:");
+  if (text.rfind("Fehler", 0) == 0) text.replace(0, 6, "FEHLER");
   return text;
 }
 
@@ -114,8 +114,8 @@ class StepLines {
  private:
   void Begin(restore::RestoreStep s) {
     using restore::RestoreStep;
-    SetToolSubject(std::string("bei der Restauration der Kartei "_cp) + base_ + std::string(" (Schritt \""_cp) +
-                   std::string(StepName(s)) + "\")");
+    SetToolSubject(std::string("bei der Restauration der Kartei "_cp) + base_ + std::string(", Schritt \""_cp) +
+                   std::string(StepName(s)) + "\"");
     switch (s) {
       case RestoreStep::Prepare: Write("Action: Vorbereitung der Restauration........."_cp); break;
       case RestoreStep::CreateData: Write("        Anlegen der neuen Datendatei.........."_cp); break;
@@ -171,9 +171,8 @@ class StepLines {
 
 // What a failure inside the rebuild adds to its sentence: the data are safe.
 std::string SafeDataNote(const std::string& base) {
-  return std::string(" Die bisherigen Daten sind erhalten (in "_cp) + base + ".DAT" +
-         std::string(", gesichert als "_cp) + base + ".BAK" +
-         std::string("); ein neuer Lauf von kartrest setzt die Restauration fort."_cp);
+  return std::string(" Die bisherigen Daten sind erhalten (in "_cp) + base + ".DAT" + std::string(" oder "_cp) + base +
+         ".BAK" + std::string("); ein neuer Lauf von kartrest setzt die Restauration fort."_cp);
 }
 
 // The failures that can be told before anything is changed: a file error
