@@ -50,12 +50,7 @@ std::string AsWritten(const std::vector<std::string>& messages) {
 
 class CsvImportTest : public CardTest {
  protected:
-  static std::vector<std::string> Files() {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  static std::vector<std::string> Files() { return FilesHere(); }
   static void ClearDirectory() {
     for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
   }

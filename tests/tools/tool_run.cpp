@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -120,6 +121,13 @@ bool HandToUnprivilegedUser() {
   for (const auto& e : std::filesystem::directory_iterator(".", ec))
     if (::lchown(e.path().c_str(), kNobody, kNobody) != 0) return false;
   return !ec;
+}
+
+std::vector<std::string> FilesHere() {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 int StartTool(const std::string& path, const std::vector<std::string>& args, int* outFd, int* terminalFd) {

@@ -32,6 +32,9 @@ ToolResult RunToolUnprivileged(const std::string& path, const std::vector<std::s
 // below) to the user nobody.  False when that failed.
 bool HandToUnprivilegedUser();
 
+// The names in the current directory, sorted.
+std::vector<std::string> FilesHere();
+
 // Starts the tool without waiting; returns its process id.  With outFd, its
 // standard output goes to a pipe whose reading end is stored there; with
 // terminalFd, its standard error goes to a pseudo-terminal whose master end

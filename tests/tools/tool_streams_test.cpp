@@ -30,12 +30,7 @@ const std::string kKartrest = KARTREST_PATH;
 
 class ToolStreamsTest : public CardTest {
  protected:
-  static std::vector<std::string> Files() {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  static std::vector<std::string> Files() { return FilesHere(); }
   // A current set B of three cards and its CSV file, a version-1 file ALT.
   void MakeInputs() {
     ASSERT_EQ(OpenCardSetFiles("B"), CardSetOpenResult::Created);

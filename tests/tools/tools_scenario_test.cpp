@@ -83,12 +83,7 @@ class ToolsTest : public CardTest {
  protected:
   static std::string Bytes(const std::string& name) { return FileBytes(name); }
   static void Put(const std::string& name, const std::string& bytes) { PutBytes(name, bytes); }
-  static std::vector<std::string> Files() {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  static std::vector<std::string> Files() { return FilesHere(); }
   // Every card of the card file, in title order.
   static std::vector<StoredCard> ReadAll(const std::string& base) {
     ResetStorageEngine();
