@@ -127,6 +127,13 @@ TEST_F(CsvImportTest, EachKindOfFileGivesItsStatusMessagesAndCards) {
        {},
        {{"Meier, Klaus", true, {"Ringstraße 4", "80331 München"}}, {"Schmidt, Eva", false, {"Hauptstraße 1"}}},
        ""},
+      {"Windows-1252, as a German spreadsheet on Windows saves it",
+       "Titel;Markierung;Text\r\nMeier, Klaus;ja;\"Ringstra\xDF" "e 4\r\n80331 M\xFCnchen, 5 \x80\"\r\n", {}, 0,
+       {"Hinweis: ADR.CSV ist kein UTF-8 und wurde als Windows-1252 (ANSI) gelesen, wie Tabellenkalkulationen unter "
+        "Windows es speichern.",
+        "Warnung: 1 Zeichen ohne Entsprechung in Codepage 437 wurde durch \"?\" ersetzt."},
+       {{"Meier, Klaus", true, {"Ringstraße 4", "80331 München, 5 ?"}}},
+       ""},
       {"tab", "Titel\tMarkierung\tText\nA\tx\teins\nB\t\t\"zwei, drei; vier\"\n", {}, 0, {},
        {{"A", true, {"eins"}}, {"B", false, {"zwei, drei; vier"}}}, ""},
       {"byte order mark and CR LF", "\xEF\xBB\xBFTitel,Markierung,Text\r\nA,*,\"eins\r\nzwei\"\r\n", {}, 0, {},

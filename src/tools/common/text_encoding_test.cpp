@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/cp437.h"
+
 namespace {
 
 TEST(TextEncodingTest, Utf8IsFoundOnlyWhenValidAndNotPlainAscii) {
@@ -38,6 +40,13 @@ TEST(TextEncodingTest, EveryCardByteSurvivesUtf8) {
   EXPECT_EQ(unmapped, 0);
   EXPECT_EQ(CardTextFromUtf8("€ und 😀", unmapped), "? und ?");
   EXPECT_EQ(unmapped, 2);
+}
+
+TEST(TextEncodingTest, Windows1252ReadsAsASpreadsheetOnWindowsWroteIt) {
+  EXPECT_EQ(Windows1252ToUtf8("Ringstra\xDF" "e, M\xFCnchen \x80 \x84Zitat\x93 \x81"), "Ringstraße, München € „Zitat“ \xEF\xBF\xBD");
+  std::int64_t unmapped = 0;
+  EXPECT_EQ(CardTextFromUtf8(Windows1252ToUtf8("\xC4\xD6\xDC\xE4\xF6\xFC\xDF"), unmapped), std::string("ÄÖÜäöüß"_cp));
+  EXPECT_EQ(unmapped, 0);
 }
 
 }  // namespace

@@ -172,10 +172,14 @@ ImportResult ImportCardFile(std::string_view argument, const ImportOptions& opti
   std::string_view csvBytes;
   CsvForm form;
   TextEncoding encoding = TextEncoding::Utf8;
+  bool windows1252 = false;  // a CSV file that is not UTF-8, as spreadsheets on Windows save it
   if (options.csv) {
     if (int rc = csvFile.Open(inputName); rc != 0) ToolFailure(FileErrorText(inputName, "gelesen"_cp, rc), ToolBadInput);
     csvBytes = {reinterpret_cast<const char*>(csvFile.Data()), static_cast<std::size_t>(csvFile.Size())};
     form = FindCsvForm(csvBytes, inputName, argument, options.noHeader);
+    windows1252 = JudgeMappedFile(csvFile, false) == Utf8Verdict::NotUtf8;
+    if (windows1252)
+      for (std::string& name : form.header) name = Windows1252ToUtf8(name);
   } else {
     if (int rc = in.Open(inputName); rc != 0) ToolFailure(FileErrorText(inputName, "gelesen"_cp, rc), ToolBadInput);
     encoding = options.encoding ? *options.encoding : DetectInterchangeEncoding(inputName);
@@ -230,6 +234,8 @@ ImportResult ImportCardFile(std::string_view argument, const ImportOptions& opti
       if (++records % kDropPagesEvery == 0) csvFile.DropResidentPages();  // read pages need not stay
       const std::int64_t line = reader.Line();
       if (fields.size() != CsvColumns) RefuseColumns(inputName, line, fields.size(), form.separator);
+      if (windows1252)
+        for (std::string& field : fields) field = Windows1252ToUtf8(field);
       if (AllBlank(fields)) {
         ++emptyRows;
         continue;
@@ -290,6 +296,10 @@ ImportResult ImportCardFile(std::string_view argument, const ImportOptions& opti
   SetToolCleanup(nullptr);
 
   if (!backups.empty()) ToolMessage(BackupLine(base, backups));
+  if (windows1252)
+    ToolMessage(std::string("Hinweis: "_cp) + inputName +
+                std::string(" ist kein UTF-8 und wurde als Windows-1252 (ANSI) gelesen, wie Tabellenkalkulationen"
+                            " unter Windows es speichern."_cp));
   for (const RowNote& note : notes) ToolMessage(NoteText(inputName, note));
   if (wrapped > 0)
     ToolMessage(std::string("Warnung: "_cp) + Plural(wrapped, "Textzeile war"_cp, "Textzeilen waren"_cp) +

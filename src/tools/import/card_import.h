@@ -7,7 +7,9 @@
 //
 // The interchange file is read in UTF-8 when it is valid UTF-8 holding a
 // character of more than one byte, in code page 437 otherwise, unless the
-// encoding is given.  A B.CSV is always UTF-8; its separator (comma,
+// encoding is given.  A B.CSV is UTF-8, or, when it is not valid UTF-8,
+// Windows-1252 (as spreadsheets on Windows save it; one line says so); its
+// separator (comma,
 // semicolon or tab) and its header (Titel,Markierung,Text or
 // title,mark,text) are found from its first line, or, with noHeader, the
 // first line is a card.  A CSV file without such a header, with a quote that

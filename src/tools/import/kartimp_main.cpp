@@ -26,9 +26,10 @@ constexpr std::string_view kUsage =
     "               Umlaut oder anderen Mehrbytezeichen ist, sonst als Codepage 437\n"
     "  --utf8       Austauschdatei in jedem Fall als UTF-8 lesen\n"
     "  --cp437      Austauschdatei in jedem Fall als Codepage 437 lesen\n"
-    "  --csv        liest KARTEI.CSV (UTF-8, getrennt durch Komma, Semikolon oder\n"
-    "               Tabulator, Kopfzeile Titel,Markierung,Text oder\n"
-    "               title,mark,text) vollständig, die Markierungen nach KARTEI.TAG\n"
+    "  --csv        liest KARTEI.CSV (UTF-8, sonst Windows-1252; getrennt durch\n"
+    "               Komma, Semikolon oder Tabulator; Kopfzeile\n"
+    "               Titel,Markierung,Text oder title,mark,text) vollständig, die\n"
+    "               Markierungen nach KARTEI.TAG\n"
     "  --no-header  die CSV-Datei hat keine Kopfzeile: ihre erste Zeile ist eine\n"
     "               Karte\n"
     "  --help       diese Übersicht\n"
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
   if (args.Has("--utf8") && args.Has("--cp437"))
     ToolFailure("Fehler: --utf8 und --cp437 schließen einander aus."_cp, ToolBadInput);
   if (options.csv && args.Has("--cp437"))
-    ToolFailure("Fehler: Eine CSV-Datei ist immer UTF-8; --cp437 passt nicht zu --csv."_cp, ToolBadInput);
+    ToolFailure("Fehler: --cp437 passt nicht zu --csv: eine CSV-Datei ist UTF-8 (oder Windows-1252)."_cp, ToolBadInput);
   if (options.noHeader && !options.csv)
     ToolFailure("Fehler: --no-header gilt nur für eine CSV-Datei (--csv)."_cp, ToolBadInput);
   if (args.Has("--utf8")) options.encoding = TextEncoding::Utf8;

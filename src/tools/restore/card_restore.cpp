@@ -33,8 +33,8 @@ void Write(std::string_view text) { platform::ConsoleWrite(text, kErr); }
 void WriteLine(std::string_view text = {}) { platform::ConsoleWriteLine(text, kErr); }
 void SetColour(std::uint8_t attribute) { platform::ConsoleSetColour(attribute, kErr); }
 
-// A failure before anything was changed: the message, then the spec's
-// closing lines.
+// A failure before anything was changed: the message, then the lines that
+// end every refusal.
 void Abort(std::string_view message) {
   ToolMessage(message);
   WriteLine("        Programm wird abgebrochen"_cp);
