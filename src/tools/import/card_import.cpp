@@ -131,7 +131,9 @@ struct RowNote {
 };
 
 std::string NoteText(const std::string& input, const RowNote& note) {
-  std::string text = std::string("Warnung: "_cp) + Where(input, note.line) + ": ";
+  std::string text;
+  text += "Warnung: "_cp;
+  text += Where(input, note.line) + ": ";
   switch (note.kind) {
     case RowNote::TitleCut: return text + std::string("Der Titel hat mehr als 68 Zeichen; die ersten 68 sind übernommen."_cp);
     case RowNote::LinesCut:

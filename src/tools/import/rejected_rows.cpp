@@ -47,7 +47,9 @@ std::vector<std::string> RejectedRows::Report(std::string_view unitOne, std::str
   std::vector<std::string> lines;
   if (rows_.empty()) return lines;
   for (const Row& row : rows_) {
-    std::string line = input_ + ", Zeile " + std::to_string(row.line) + std::string(": nicht übernommen, "_cp);
+    std::string line;
+    line += input_ + ", Zeile " + std::to_string(row.line);
+    line += ": nicht übernommen, "_cp;
     switch (row.reason) {
       case RejectReason::EmptyTitle: line += "der Titel ist leer."_cp; break;
       case RejectReason::ControlCharacter:
