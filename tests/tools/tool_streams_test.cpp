@@ -175,23 +175,37 @@ TEST_F(ToolStreamsTest, KartrestAsksOnlyWithoutAName) {
   EXPECT_EQ(r.out, "");
 }
 
-TEST_F(ToolStreamsTest, KartrestInAFolderItMayNotWriteSaysSoAndChangesNothing) {
+TEST_F(ToolStreamsTest, AFolderTheUserMayNotWriteIsNamedAndNothingChanges) {
   MakeInputs();
   fs::create_directory("NUR");
-  for (const char* ext : {".DAT", ".ZKX", ".CRP", ".TAG", ".INF"})
-    if (fs::exists(std::string("B") + ext)) fs::copy_file(std::string("B") + ext, std::string("NUR/B") + ext);
+  for (const char* name : {"B.DAT", "B.ZKX", "B.CRP", "B.TAG", "B.INF", "C.CSV"})
+    if (fs::exists(name)) fs::copy_file(name, std::string("NUR/") + name);
   ASSERT_TRUE(HandToUnprivilegedUser());
+  struct Case {
+    std::string tool;
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {kKartrest, {"NUR/B"},
+       "FEHLER: Im Verzeichnis der Kartei B kann keine Datei angelegt werden (Zugriff\n"
+       "verweigert). Die Kartei bleibt unverändert.\n"
+       "        Programm wird abgebrochen\n\n"},
+      {kKartimp, {"--csv", "NUR/C"},
+       "Fehler: Im Verzeichnis der Kartei C kann keine Datei angelegt werden (Zugriff\nverweigert).\n"},
+      {kKartexp, {"--csv", "NUR/B"}, "Fehler: Die Datei NUR/B.CSV kann nicht angelegt werden (Zugriff verweigert).\n"},
+  };
   fs::permissions("NUR", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
-  const ToolResult r = RunToolUnprivileged(kKartrest, {"NUR/B"});
+  std::vector<ToolResult> results;
+  for (const Case& c : cases) results.push_back(RunToolUnprivileged(c.tool, c.args));
   fs::permissions("NUR", fs::perms::owner_all);
-  EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, cp437::ToUtf8("FEHLER: Im Verzeichnis der Kartei B kann keine Datei angelegt werden (Zugriff\n"
-                                 "verweigert); die Kartei bleibt unverändert.\n"
-                                 "        Programm wird abgebrochen\n\n"_cp));
-  EXPECT_EQ(r.err.find("Laufzeitfehler"), std::string::npos);
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    SCOPED_TRACE(cases[i].args.back());
+    EXPECT_EQ(results[i].exitCode, 2);
+    EXPECT_EQ(results[i].out, "");
+    EXPECT_EQ(results[i].err, cases[i].err);
+  }
   EXPECT_EQ(FileBytes("NUR/B.DAT"), FileBytes("B.DAT"));
-  EXPECT_EQ(std::distance(fs::directory_iterator("NUR"), fs::directory_iterator()), 5);
+  EXPECT_EQ(std::distance(fs::directory_iterator("NUR"), fs::directory_iterator()), 6);
 }
 
 TEST_F(ToolStreamsTest, AFailureInsideTheRebuildNamesTheStepTheCauseAndWhereTheDataAre) {

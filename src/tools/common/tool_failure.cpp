@@ -6,6 +6,7 @@
 #include "platform/cp437.h"
 #include "platform/file_error_text.h"
 #include "platform/file_io.h"
+#include "platform/file_names.h"
 #include "platform/halt.h"
 #include "platform/runtime_error.h"
 #include "platform/signals.h"
@@ -73,6 +74,17 @@ std::string InputFileProblem(std::string_view name) {
   }
   if (!platform::CanRead(name)) return FileErrorText(name, "gelesen"_cp, 5);
   return {};
+}
+
+std::string SetDirectoryProblem(std::string_view base) {
+  if (platform::DirectoryWritable(platform::DirectoryPart(base))) return {};
+  std::string text;
+  text += "Fehler: Im Verzeichnis der Kartei "_cp;
+  text += platform::NamePart(base);
+  text += " kann keine Datei angelegt werden ("_cp;
+  text += platform::FileErrorReason(5);
+  text += ")."_cp;
+  return text;
 }
 
 std::string StoreErrorText(int code) {

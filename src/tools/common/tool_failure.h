@@ -47,6 +47,10 @@ std::string FileErrorText(std::string_view name, std::string_view action, int co
 // message: missing, a directory, not a regular file (FIFO, device, socket;
 // it is never opened), not readable.
 std::string InputFileProblem(std::string_view name);
+// Empty when a new file can be made in the directory of the set base; else
+// "Fehler: Im Verzeichnis der Kartei B kann keine Datei angelegt werden
+// (Zugriff verweigert)."
+std::string SetDirectoryProblem(std::string_view base);
 // The text for a fatal storage engine error of the code, with the subject.
 std::string StoreErrorText(int code);
 // The text for a run-time error of the code (a file error code, or 100 / 101

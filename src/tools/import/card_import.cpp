@@ -39,6 +39,14 @@ bool StoreOnTemporaryFiles(const CardStore& store, const SetReplacement& set) {
          platform::IsFileNamed(store.TitleIndex.File, set.TempName(".CRP"));
 }
 
+std::string ReplacedTemporaryText(const SetReplacement& set) {
+  std::string text;
+  text += "Fehler: Eine der temporären Dateien "_cp;
+  text += set.TempName(".DAT");
+  text += " (.ZKX, .CRP, .TAG) wurde während des Anlegens durch eine andere Datei ersetzt."_cp;
+  return text;
+}
+
 std::string Plural(std::int64_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
@@ -187,6 +195,7 @@ ImportResult ImportCardFile(std::string_view argument, const ImportOptions& opti
     encoding = options.encoding ? *options.encoding : DetectInterchangeEncoding(inputName);
   }
 
+  if (std::string problem = SetDirectoryProblem(base); !problem.empty()) ToolFailure(problem, ToolFailed);
   SetReplacement set(base, ChunkRecordLength, options.csv);
   switch (set.Prepare()) {
     case SetReplacement::Prepared::Ready: break;
@@ -204,12 +213,11 @@ ImportResult ImportCardFile(std::string_view argument, const ImportOptions& opti
   CreateCardStore(store, set.TempName(".DAT"), set.TempName(".ZKX"));
   if (!StoreOk) ToolFailure(StoreErrorText(StoreError != 0 ? StoreError : 5), ToolFailed);
   if (!StoreOnTemporaryFiles(store, set))
-    ToolFailure("Fehler: Eine temporäre Datei wurde während des Anlegens ersetzt."_cp, ToolFailed);
+    ToolFailure(ReplacedTemporaryText(set), ToolFailed);
   if (options.csv) {
     CreateKeyIndex(marks, set.TempName(".TAG"), TitleKeyLength, false);
     if (!StoreOk) ToolFailure(StoreErrorText(StoreError != 0 ? StoreError : 5), ToolFailed);
-    if (!platform::IsFileNamed(marks.File, set.TempName(".TAG")))
-      ToolFailure("Fehler: Eine temporäre Datei wurde während des Anlegens ersetzt."_cp, ToolFailed);
+    if (!platform::IsFileNamed(marks.File, set.TempName(".TAG"))) ToolFailure(ReplacedTemporaryText(set), ToolFailed);
   }
 
   // The cards go in through the loader: records appended as they come, both

@@ -184,9 +184,8 @@ std::string Precondition(const std::string& base, int& status) {
     return std::string("FEHLER: Ausgewählte Datendatei "_cp) + dat + std::string(" konnte nicht gefunden werden!"_cp);
   if (std::string problem = InputFileProblem(dat); !problem.empty()) return Shouted(problem);
   status = ToolFailed;
-  if (!platform::DirectoryWritable(platform::DirectoryPart(base)))
-    return std::string("FEHLER: Im Verzeichnis der Kartei "_cp) + platform::NamePart(base) +
-           std::string(" kann keine Datei angelegt werden (Zugriff verweigert); die Kartei bleibt unverändert."_cp);
+  if (std::string problem = SetDirectoryProblem(base); !problem.empty())
+    return Shouted(problem) + std::string(" Die Kartei bleibt unverändert."_cp);
   status = ToolSucceeded;
   return {};
 }
