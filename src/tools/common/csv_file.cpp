@@ -82,45 +82,55 @@ CsvReader::CsvReader(std::string_view bytes, char separator)
     : bytes_(WithoutByteOrderMark(bytes)), separator_(separator) {}
 
 bool CsvReader::Next(std::vector<std::string>& fields) {
-  while (pos_ < bytes_.size()) {
+  const char* const bytes = bytes_.data();
+  const std::size_t size = bytes_.size();
+  while (pos_ < size) {
     fields.assign(1, std::string());
     recordLine_ = line_;
     bool quoted = false;  // inside a quoted part of the field
     bool atFieldStart = true;
     std::int64_t quoteLine = 0;
     bool ended = false;
-    while (pos_ < bytes_.size() && !ended) {
-      const char c = bytes_[pos_++];
+    while (pos_ < size && !ended) {
+      // A run of ordinary characters goes into the field in one piece.
+      std::size_t end = pos_;
+      if (quoted) {
+        while (end < size && bytes[end] != '"' && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+      } else if (!atFieldStart || bytes[end] != '"') {
+        while (end < size && bytes[end] != separator_ && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+      }
+      if (end > pos_) {
+        fields.back().append(bytes + pos_, end - pos_);
+        pos_ = end;
+        atFieldStart = false;
+        continue;
+      }
+      const char c = bytes[pos_++];
       if (quoted) {
         if (c == '"') {
-          if (pos_ < bytes_.size() && bytes_[pos_] == '"') {
+          if (pos_ < size && bytes[pos_] == '"') {
             fields.back() += '"';
             ++pos_;
           } else {
             quoted = false;
           }
-        } else if (c == '\r' && pos_ < bytes_.size() && bytes_[pos_] == '\n') {
+        } else if (c == '\r' && pos_ < size && bytes[pos_] == '\n') {
           // CR LF inside a field is one line break: the LF comes next.
         } else {
           if (c == '\n') ++line_;
           fields.back() += c;
         }
-        continue;
-      }
-      if (c == '"' && atFieldStart) {
+      } else if (c == '"') {  // only at the start of a field
         quoted = true;
         quoteLine = line_;
         atFieldStart = false;
       } else if (c == separator_) {
         fields.emplace_back();
         atFieldStart = true;
-      } else if (c == '\n' || c == '\r') {
-        if (c == '\r' && pos_ < bytes_.size() && bytes_[pos_] == '\n') ++pos_;
+      } else {  // a line end
+        if (c == '\r' && pos_ < size && bytes[pos_] == '\n') ++pos_;
         ++line_;
         ended = true;
-      } else {
-        fields.back() += c;
-        atFieldStart = false;
       }
     }
     if (quoted) {
