@@ -468,9 +468,10 @@ TEST_F(ToolsTest, TheCountIsShownWhileTheImportRunsOnATerminalOnly) {
   int out = -1, terminal = -1;
   int pid = StartTool(kKartimp, {"VIEL"}, &out, &terminal);
   ASSERT_GT(pid, 0);
-  char first[2] = {};
-  ASSERT_EQ(::read(terminal, first, 2), 2);  // the first count, before any line end
-  EXPECT_EQ(std::string(first, 2), "\r1");
+  std::string first;  // the first count, before any line end (it may come in more than one read)
+  char byte = 0;
+  while (first.size() < 2 && ::read(terminal, &byte, 1) == 1) first += byte;
+  EXPECT_EQ(first, "\r1");
   const std::uintmax_t sizeThen = fs::file_size("VIEL~$.DAT");
   std::string rest;
   char buf[4096];
