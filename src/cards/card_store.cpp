@@ -41,11 +41,11 @@ void CreateCardStore(CardStore& store, std::string_view dataName, std::string_vi
   CreateKeyIndex(store.TitleIndex, platform::WithoutExtension(dataName) + ".CRP", TitleKeyLength, false);
 }
 
-void OpenCardStore(CardStore& store, std::string_view dataName, std::string_view chunkIndexName) {
+void OpenCardStore(CardStore& store, std::string_view dataName, std::string_view chunkIndexName, OpenMode mode) {
   store = CardStore{};
-  OpenKeyedFile(store, dataName, ChunkRecordLength, chunkIndexName, kChunkIndexKeyLength);
+  OpenKeyedFile(store, dataName, ChunkRecordLength, chunkIndexName, kChunkIndexKeyLength, mode);
   if (!StoreOk) return;
-  OpenKeyIndex(store.TitleIndex, platform::WithoutExtension(dataName) + ".CRP", TitleKeyLength, false);
+  OpenKeyIndex(store.TitleIndex, platform::WithoutExtension(dataName) + ".CRP", TitleKeyLength, false, mode);
   if (!StoreOk) {
     bool ok = StoreOk;
     auto error = StoreError;

@@ -21,7 +21,9 @@ struct CardStore : KeyedFile {
 // The title index is named dataName without its extension + ".CRP".
 void CreateCardStore(CardStore& store, std::string_view dataName, std::string_view chunkIndexName);
 // StoreOk false when any of the three files is missing; nothing stays open then.
-void OpenCardStore(CardStore& store, std::string_view dataName, std::string_view chunkIndexName);
+// ReadOnly: the three files are only read (a set the program may not write).
+void OpenCardStore(CardStore& store, std::string_view dataName, std::string_view chunkIndexName,
+                   OpenMode mode = OpenMode::ReadWrite);
 void CloseCardStore(CardStore& store);
 void RewindCardStore(CardStore& store);
 

@@ -18,11 +18,11 @@ void CreateKeyedFile(KeyedFile& kf, std::string_view dataName, std::uint16_t rec
 }
 
 void OpenKeyedFile(KeyedFile& kf, std::string_view dataName, std::uint16_t recordLength,
-                   std::string_view indexName, std::uint8_t keyLength) {
+                   std::string_view indexName, std::uint8_t keyLength, OpenMode mode) {
   kf = KeyedFile{};
-  OpenRecordFile(kf.Data, dataName, recordLength);
+  OpenRecordFile(kf.Data, dataName, recordLength, mode);
   if (!StoreOk) return;
-  OpenKeyIndex(kf.ChunkIndex, indexName, keyLength, false);
+  OpenKeyIndex(kf.ChunkIndex, indexName, keyLength, false, mode);
   if (!StoreOk) DropRecordFile(kf.Data);
 }
 

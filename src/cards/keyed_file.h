@@ -19,8 +19,9 @@ void CreateKeyedFile(KeyedFile& kf, std::string_view dataName, std::uint16_t rec
                      std::string_view indexName, std::uint8_t keyLength);
 // Opens the data file and, when that worked, the index.  On failure nothing
 // stays open, StoreOk is false and StoreError holds the system's code.
+// ReadOnly: both only read, and closing them writes nothing.
 void OpenKeyedFile(KeyedFile& kf, std::string_view dataName, std::uint16_t recordLength,
-                   std::string_view indexName, std::uint8_t keyLength);
+                   std::string_view indexName, std::uint8_t keyLength, OpenMode mode = OpenMode::ReadWrite);
 void CloseKeyedFile(KeyedFile& kf);
 
 // Adds the record under the key; StoreOk false (nothing written) when the

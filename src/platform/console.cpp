@@ -27,88 +27,107 @@ bool LocaleIsUtf8() {
   return true;  // no locale set: today's terminals speak UTF-8
 }
 
-void Raw(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
+// One of the two consoles: its stdio stream, descriptor and the column the
+// next character goes to (for ConsoleToColumn when it is no terminal, and to
+// know whether a line is open).
+struct Stream {
+  std::FILE* file;
+  int fd;
+  int column = 1;
+};
+
+Stream& Of(ConsoleStream s) {
+  static Stream out{stdout, STDOUT_FILENO};
+  static Stream err{stderr, STDERR_FILENO};
+  return s == ConsoleStream::Error ? err : out;
+}
+
+void Raw(Stream& s, std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), s.file); }
 
 // DOS colour number -> ANSI colour number (DOS blue 1 is ANSI blue 4, ...).
 constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-int ColumnNow = 1;  // for ConsoleToColumn when output is not a terminal
-
 }  // namespace
 
 bool StdoutIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+bool StderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 bool StdinIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+bool IsTerminal(ConsoleStream stream) { return ::isatty(Of(stream).fd) == 1; }
 
-void ConsoleWrite(std::string_view text) {
+void ConsoleWrite(std::string_view text, ConsoleStream to) {
   static const bool utf8 = LocaleIsUtf8();
+  Stream& s = Of(to);
   if (utf8)
-    Raw(cp437::ToUtf8(text));
+    Raw(s, cp437::ToUtf8(text));
   else
-    Raw(text);
+    Raw(s, text);
   auto nl = text.find_last_of("\r\n");
-  ColumnNow = nl == std::string_view::npos ? ColumnNow + static_cast<int>(text.size())
-                                           : static_cast<int>(text.size() - nl);
+  s.column = nl == std::string_view::npos ? s.column + static_cast<int>(text.size())
+                                          : static_cast<int>(text.size() - nl);
 }
 
-void ConsoleWriteLine(std::string_view text) {
-  ConsoleWrite(text);
-  Raw("\n");
-  ColumnNow = 1;
+void ConsoleWriteLine(std::string_view text, ConsoleStream to) {
+  ConsoleWrite(text, to);
+  Stream& s = Of(to);
+  Raw(s, "\n");
+  s.column = 1;
 }
 
-void ConsoleSetColour(std::uint8_t attribute) {
-  if (!StdoutIsTerminal()) return;
+void ConsoleSetColour(std::uint8_t attribute, ConsoleStream to) {
+  if (!IsTerminal(to)) return;
   int fg = attribute & 15;
   int bg = (attribute >> 4) & 7;
   bool blink = (attribute & 128) != 0;
   char seq[40];
   std::snprintf(seq, sizeof seq, "\x1b[0;%s%d;%d%sm", fg >= 8 ? "1;" : "", 30 + kAnsi[fg & 7],
                 40 + kAnsi[bg], blink ? ";5" : "");
-  Raw(seq);
+  Raw(Of(to), seq);
 }
 
-void ConsoleResetColour() {
-  if (StdoutIsTerminal()) Raw("\x1b[0m");
+void ConsoleResetColour(ConsoleStream to) {
+  if (IsTerminal(to)) Raw(Of(to), "\x1b[0m");
 }
 
-void ConsoleCarriageReturn() {
-  Raw("\r");
-  ColumnNow = 1;
+void ConsoleCarriageReturn(ConsoleStream to) {
+  Stream& s = Of(to);
+  Raw(s, "\r");
+  s.column = 1;
 }
 
-void ConsoleToColumn(int column) {
-  if (StdoutIsTerminal()) {
+void ConsoleToColumn(int column, ConsoleStream to) {
+  Stream& s = Of(to);
+  if (IsTerminal(to)) {
     char seq[16];
     std::snprintf(seq, sizeof seq, "\x1b[%dG", column);
-    Raw(seq);
+    Raw(s, seq);
   } else {
-    Raw("\r");
-    Raw(std::string(static_cast<std::size_t>(column > 1 ? column - 1 : 0), ' '));
+    Raw(s, "\r");
+    Raw(s, std::string(static_cast<std::size_t>(column > 1 ? column - 1 : 0), ' '));
   }
-  ColumnNow = column;
+  s.column = column;
 }
 
-void ConsoleFlush() { std::fflush(stdout); }
+void ConsoleFlush(ConsoleStream to) { std::fflush(Of(to).file); }
 
 void ConsoleWriteErrorLine(std::string_view text) {
-  ConsoleResetColour();
-  if (ColumnNow != 1) ConsoleWriteLine();
-  ConsoleFlush();
-  static const bool utf8 = LocaleIsUtf8();
-  std::string bytes = utf8 ? cp437::ToUtf8(text) : std::string(text);
-  bytes += '\n';
-  std::fwrite(bytes.data(), 1, bytes.size(), stderr);
-  std::fflush(stderr);
+  for (ConsoleStream s : {ConsoleStream::Output, ConsoleStream::Error}) {
+    ConsoleResetColour(s);
+    if (Of(s).column != 1) ConsoleWriteLine({}, s);
+    ConsoleFlush(s);
+  }
+  ConsoleWriteLine(text, ConsoleStream::Error);
+  ConsoleFlush(ConsoleStream::Error);
 }
 
-int ConsoleWidth() {
+int ConsoleWidth(ConsoleStream of) {
   winsize ws{};
-  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return ws.ws_col;
+  if (::ioctl(Of(of).fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return ws.ws_col;
   return 80;
 }
 
 bool ConsoleReadLine(std::string& line) {
-  ConsoleFlush();
+  ConsoleFlush(ConsoleStream::Output);
+  ConsoleFlush(ConsoleStream::Error);
   std::string raw;
   if (!std::getline(std::cin, raw)) return false;
   if (!raw.empty() && raw.back() == '\r') raw.pop_back();

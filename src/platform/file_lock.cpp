@@ -10,13 +10,17 @@
 
 namespace platform {
 
-LockResult FileLock::Acquire(std::string_view name) {
+LockResult FileLock::Acquire(std::string_view name) { return Take(name, LOCK_EX); }
+
+LockResult FileLock::AcquireShared(std::string_view name) { return Take(name, LOCK_SH); }
+
+LockResult FileLock::Take(std::string_view name, int operation) {
   Release();
   int fd = ::open(OsPath(name).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return LockResult::Failed;
   int rc;
   do {
-    rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    rc = ::flock(fd, operation | LOCK_NB);
   } while (rc != 0 && errno == EINTR);
   if (rc != 0) {
     bool busy = errno == EWOULDBLOCK;

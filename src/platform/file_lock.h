@@ -21,6 +21,10 @@ class FileLock {
   // case-blind as in file_io.h) without waiting.  A lock already held by this
   // object is released first.
   LockResult Acquire(std::string_view name);
+  // A shared lock for a reader: held by any number of readers at once, and
+  // refused (HeldByOther) while a program holds the exclusive one, which in
+  // turn is refused while a reader holds this.  Needs only read access.
+  LockResult AcquireShared(std::string_view name);
   void Release();
   bool Held() const { return fd_ >= 0; }
   // The two objects trade what they hold.
@@ -31,6 +35,7 @@ class FileLock {
   }
 
  private:
+  LockResult Take(std::string_view name, int operation);
   int fd_ = -1;
 };
 

@@ -12,7 +12,10 @@ RunTimeErrorPresenter& Presenter() {
   static RunTimeErrorPresenter presenter;
   return presenter;
 }
+int g_shownCode = 0;
 }  // namespace
+
+int RunTimeErrorCode() { return g_shownCode; }
 
 std::string RunTimeErrorText(int code) {
   if (code == 203) return std::string("Nicht genügend freier Speicher!"_cp);
@@ -30,6 +33,7 @@ void SetRunTimeErrorPresenter(RunTimeErrorPresenter presenter) {
 void RunTimeError(int code) {
   if (code != 0) {
     std::string text = RunTimeErrorText(code);
+    g_shownCode = code;
     if (Presenter()) {
       Presenter()(text);
     } else {
@@ -38,6 +42,7 @@ void RunTimeError(int code) {
       ConsoleWriteLine(text);
       ConsoleFlush();
     }
+    g_shownCode = 0;
   }
   Halt(code == 0 ? 0 : kExitStopped);
 }

@@ -24,4 +24,8 @@ std::string RunTimeErrorText(int code);
 using RunTimeErrorPresenter = std::function<void(std::string_view cp437Text)>;
 void SetRunTimeErrorPresenter(RunTimeErrorPresenter presenter);
 
+// The code of the run-time error being shown (0 outside RunTimeError): a
+// presenter that words the cause itself reads it.
+int RunTimeErrorCode();
+
 }  // namespace platform

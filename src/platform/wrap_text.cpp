@@ -12,8 +12,8 @@ std::vector<std::string> WrapText(std::string_view text, std::size_t width) {
     }
     std::size_t cut = text.rfind(' ', width);
     std::size_t next = cut + 1;
-    if (cut == std::string_view::npos || cut == 0) {
-      cut = width;  // no blank to break at: break the word
+    if (cut == std::string_view::npos || text.find_first_not_of(' ') >= cut) {
+      cut = width;  // no blank after a word to break at: break the word
       next = width;
     }
     std::string_view line = text.substr(0, cut);

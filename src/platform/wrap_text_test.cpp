@@ -18,6 +18,7 @@ TEST(WrapText, BreaksAtBlanksAndNeverDropsAWord) {
       {"eins   zwei", 6, {"eins", "zwei"}},
       {"Donaudampfschiff fährt", 8, {"Donaudam", "pfschiff", "fährt"}},
       {"a bb ccc", 1, {"a", "b", "b", "c", "c", "c"}},
+      {"  Donaudampfschiff", 8, {"  Donaud", "ampfschi", "ff"}},  // the indent is no place to break
   };
   for (const auto& c : cases) EXPECT_EQ(WrapText(c.text, c.width), c.lines) << c.text;
 }

@@ -39,9 +39,10 @@ TEST_F(ToolDirectoryTest, ImportExportAndRestoreWorkInTheSetsDirectory) {
   r = RunTool(KARTEXP_PATH, {"--csv", "sub/B"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(FileBytes("sub/B.CSV"), "Titel,Markierung,Text\r\nAnna,,Zeile eins\r\n");
-  r = RunTool(KARTREST_PATH, {}, "sub/B\n");
+  r = RunTool(KARTREST_PATH, {"sub/B"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.out.find("B.BAK, welche keine Bedeutung mehr hat."), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("B.BAK, welche keine Bedeutung mehr hat."), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
   EXPECT_EQ(FilesIn("."), std::vector<std::string>{"sub"});
   EXPECT_EQ(FilesIn("sub"),
             (std::vector<std::string>{"B.$$$", "B.BAK", "B.CRP", "B.CSV", "B.DAT", "B.ZKX"}));
@@ -59,7 +60,7 @@ TEST_F(ToolDirectoryTest, ADirectoryThatCannotBeEnteredIsNamed) {
       {KARTIMP_PATH, {"fehlt/B"}, "", "Fehler: Das Verzeichnis \"fehlt\" gibt es nicht.\n"},
       {KARTIMP_PATH, {"--csv", "datei/B"}, "", "Fehler: \"datei\" ist kein Verzeichnis.\n"},
       {KARTEXP_PATH, {"--current", "fehlt/B"}, "", "Fehler: Das Verzeichnis \"fehlt\" gibt es nicht.\n"},
-      {KARTREST_PATH, {}, "fehlt/B\n", "FEHLER: Das Verzeichnis \"fehlt\" gibt es nicht.\n"},
+      {KARTREST_PATH, {"fehlt/B"}, "", "FEHLER: Das Verzeichnis \"fehlt\" gibt es nicht.\n        Programm wird abgebrochen\n\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tool + " " + (c.args.empty() ? c.input : c.args.back()));

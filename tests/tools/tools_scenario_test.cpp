@@ -83,12 +83,7 @@ class ToolsTest : public CardTest {
  protected:
   static std::string Bytes(const std::string& name) { return FileBytes(name); }
   static void Put(const std::string& name, const std::string& bytes) { PutBytes(name, bytes); }
-  static std::vector<std::string> Files() {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  static std::vector<std::string> Files() { return FilesHere(); }
   // Every card of the card file, in title order.
   static std::vector<StoredCard> ReadAll(const std::string& base) {
     ResetStorageEngine();
@@ -140,7 +135,7 @@ TEST_F(ToolsTest, ExportRefusesWhatIsNoSourceFile) {
     std::function<void()> make;
     std::string message;
   } cases[] = {
-      {"missing", [] {}, "Fehler: Quelldatei nicht gefunden\n"},
+      {"missing", [] {}, "Fehler: Quelldatei ALT.DAT nicht gefunden\n"},
       {"a directory", [] { fs::create_directory("ALT.DAT"); }, "Fehler: ALT.DAT ist ein Verzeichnis, keine Datei.\n"},
       {"a FIFO", [] { ASSERT_EQ(::mkfifo("ALT.DAT", 0600), 0); },
        Utf8("Fehler: ALT.DAT ist keine gewöhnliche Datei (FIFO, Gerät oder Socket).\n"_cp)},
@@ -197,7 +192,7 @@ TEST_F(ToolsTest, ExportWithoutASoundIndexWritesEveryIntactCardInDataFileOrder) 
     if (!c.crd.empty()) Put("ALT.CRD", c.crd);
     ToolResult r = RunTool(kKartexp, {"ALT", "NEU"});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(SeenLines(r.out).front(), "300");
+    EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, Utf8("Hinweis: Die Indexdatei ALT.CRD fehlt, ist nicht lesbar oder beschädigt. Die\n"
                           "unversehrten Karten der Datendatei werden in ihrer Reihenfolge ausgegeben.\n"
                           "300 unversehrte Karten in ALT.DAT gefunden.\n"_cp));
@@ -257,7 +252,7 @@ TEST_F(ToolsTest, ExportWritesSeventeenLinesPerCardInTitleOrder) {
   WriteLegacyCardFile("ALT", {b, a, c}, true);
   ToolResult r = RunTool(kKartexp, {"ALT"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out.substr(r.out.size() - 2), "3\n");
+  EXPECT_EQ(r.out, "");
   std::string expected;
   for (const LegacyCard* card : {&a, &b, &c}) {
     expected += card->Title + "\r\n" + card->Mark + "\r\n";
@@ -295,7 +290,7 @@ TEST_F(ToolsTest, LegacyCardFileRoundTripsThroughExportAndImport) {
   EXPECT_TRUE(Bytes("V1.CRD") == v1Crd);
   ToolResult r = RunTool(kKartimp, {"ADR"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out.substr(r.out.size() - 4), "150\n");
+  EXPECT_EQ(r.out, "");
 
   std::vector<StoredCard> back = ReadAll("ADR");
   std::vector<LegacyCard> sorted = cards;
@@ -356,7 +351,7 @@ TEST_F(ToolsTest, ReplacingASetThatHoldsCardsKeepsItAsABackup) {
   Put("IMP.$$$", InterchangeCard("Neu", "", {"neu"}));
   ToolResult r = RunTool(kKartimp, {"IMP"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "\r1\r1\n");
+  EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "Die bisherige Kartei IMP ist gesichert als IMP.DT1, IMP.ZX1, IMP.CP1, IMP.TG1.\n");
   const char* backups[] = {"IMP.DT1", "IMP.ZX1", "IMP.CP1", "IMP.TG1"};
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(Bytes(backups[i]) == old[i]) << backups[i];
@@ -412,9 +407,16 @@ TEST_F(ToolsTest, ImportDropsRepeatedTitlesCutsLongOnesAndKeepsAPartialCard) {
   Put("IMP.$$$", text);
   Put("IMP.DAT", "alte Daten");  // replaced, and kept as it cannot be told empty
   ToolResult r = RunTool(kKartimp, {"IMP"});
-  EXPECT_EQ(r.exitCode, 0);
+  // The repeated title is named with the line of its card and kept in
+  // IMP.REJ as a CSV row; the status says a card was left out.
+  EXPECT_EQ(r.exitCode, 4);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            Utf8("Die bisherige Kartei IMP ist gesichert als IMP.DT1.\n"
+                 "IMP.$$$, Zeile 18: nicht übernommen, der Titel ist schon vergeben.\n"
+                 "1 Karte wurde nicht übernommen; sie steht in IMP.REJ.\n"_cp));
+  EXPECT_EQ(Bytes("IMP.REJ"), "Titel,Markierung,Text\r\nA,,zweite A\r\n");
   EXPECT_EQ(Bytes("IMP.DT1"), "alte Daten");
-  EXPECT_EQ(r.out.substr(r.out.size() - 2), "4\n");  // the dropped card counts too
   std::vector<StoredCard> back = ReadAll("IMP");
   ASSERT_EQ(back.size(), 3u);
   EXPECT_EQ(back[0].title, "A");
@@ -459,25 +461,32 @@ TEST_F(ToolsTest, FileErrorsEndWithAMessageAndAnExitCode) {
   EXPECT_EQ(ReadAll("IMP").size(), 1u);
 }
 
-TEST_F(ToolsTest, TheCountIsShownWhileTheImportRuns) {
+TEST_F(ToolsTest, TheCountIsShownWhileTheImportRunsOnATerminalOnly) {
   std::string text;
   for (int i = 0; i < 60000; ++i) text += InterchangeCard("Karte " + std::to_string(i), "", {"eine Zeile", "noch eine"});
   Put("VIEL.$$$", text);
-  int out = -1;
-  int pid = StartTool(kKartimp, {"VIEL"}, &out);
+  int out = -1, terminal = -1;
+  int pid = StartTool(kKartimp, {"VIEL"}, &out, &terminal);
   ASSERT_GT(pid, 0);
-  char first[2] = {};
-  ASSERT_EQ(::read(out, first, 2), 2);  // the first count, before any line end
-  EXPECT_EQ(std::string(first, 2), "\r1");
+  std::string first;  // the first count, before any line end (it may come in more than one read)
+  char byte = 0;
+  while (first.size() < 2 && ::read(terminal, &byte, 1) == 1) first += byte;
+  EXPECT_EQ(first, "\r1");
   const std::uintmax_t sizeThen = fs::file_size("VIEL~$.DAT");
   std::string rest;
   char buf[4096];
-  for (ssize_t n; (n = ::read(out, buf, sizeof buf)) > 0;) rest.append(buf, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(terminal, buf, sizeof buf)) > 0;) rest.append(buf, static_cast<std::size_t>(n));
+  ::close(terminal);
+  std::string stdoutBytes;
+  for (ssize_t n; (n = ::read(out, buf, sizeof buf)) > 0;) stdoutBytes.append(buf, static_cast<std::size_t>(n));
   ::close(out);
   int status = 0;
   ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_GE(rest.size(), 7u);
   EXPECT_EQ(rest.substr(rest.size() - 7), "\r60000\n");
   EXPECT_LT(sizeThen, fs::file_size("VIEL.DAT") / 2) << "the count came only at the end";
+  EXPECT_EQ(stdoutBytes, "");  // standard output carries no progress, not even on a terminal's side
 }
 
 TEST_F(ToolsTest, NamesTypedInLowerCaseGiveUpperCaseFiles) {
@@ -506,13 +515,11 @@ TEST_F(ToolsTest, ASetOpenInAnotherProgramIsLeftAlone) {
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "Die Kartei \"IMP\" wird bereits von einem anderen Programm bearbeitet!\n");
-    r = RunTool(kKartrest, {}, "IMP\n");
+    r = RunTool(kKartrest, {"IMP"});
     EXPECT_EQ(r.exitCode, 3);  // as kartimp: the set is in use
-    std::string tail = Utf8(
-        "FEHLER: Die Kartei \"IMP\" wird bereits von einem anderen Programm bearbeitet!\n"
-        "        Programm wird abgebrochen\n\n"_cp);
-    ASSERT_GE(r.out.size(), tail.size());
-    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, Utf8("FEHLER: Die Kartei \"IMP\" wird bereits von einem anderen Programm bearbeitet!\n"
+                          "        Programm wird abgebrochen\n\n"_cp));
     EXPECT_EQ(Bytes("IMP.DAT"), dat);
     EXPECT_EQ(Files(), files);
   }
@@ -557,22 +564,20 @@ TEST_F(RestoreTest, HealthySetKeepsEveryCardAndDropsFreeRecords) {
   const std::string oldDat = Bytes("GUT.DAT");
   const std::string inf = Bytes("GUT.INF");
 
-  ToolResult r = RunTool(kKartrest, {}, "GUT\n");
+  // Asked for the name on a terminal: the dialogue and the counters on
+  // standard error, nothing on standard output.
+  ToolResult r = RunToolOnTerminal(kKartrest, {}, "GUT\n");
   EXPECT_TRUE(r.exited);
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_NE(r.out.find(Utf8("Bitte geben Sie den Namen der defekten Datei ein:\n"_cp)), std::string::npos);
-  for (std::string_view line :
-       {"Action: Vorbereitung der Restauration.........ok\n"_cp, "        Anlegen der neuen Datendatei..........ok\n"_cp,
-        "        Eintragen der Datensätze..............ok\n"_cp, "        Löschen der defekten Dateien..........ok\n"_cp,
-        "        Neuanlage der Indexdateien............ok\n"_cp, "        Neuerstellung der Indexbezüge.........ok\n"_cp,
-        "        Schließen der Dateien.................ok\n\n"_cp, "GUT.BAK, welche keine Bedeutung mehr hat.\n"_cp})
-    EXPECT_NE(r.out.find(Utf8(line)), std::string::npos) << Utf8(line);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find(Utf8("Bitte geben Sie den Namen der defekten Datei ein:\n"_cp)), std::string::npos);
   // The counters end at 0 at column 47, and the step lines written over
   // them keep no digit of a longer count.
-  EXPECT_NE(r.out.find("\r" + std::string(46, ' ') + "0 "), std::string::npos);
-  const std::vector<std::string> seen = SeenLines(r.out);
+  EXPECT_NE(r.err.find("\x1b[47G0 "), std::string::npos);
+  const std::vector<std::string> seen = SeenLines(r.err);
   for (std::string_view line : {"        Eintragen der Datensätze..............ok"_cp,
-                                "        Neuerstellung der Indexbezüge.........ok"_cp})
+                                "        Neuerstellung der Indexbezüge.........ok"_cp,
+                                "GUT.BAK, welche keine Bedeutung mehr hat."_cp})
     EXPECT_NE(std::find(seen.begin(), seen.end(), std::string(line)), seen.end()) << Utf8(line);
 
   EXPECT_TRUE(Bytes("GUT.BAK") == oldDat);
@@ -589,9 +594,23 @@ TEST_F(RestoreTest, HealthySetKeepsEveryCardAndDropsFreeRecords) {
     EXPECT_EQ(after[k].lines, before[k].lines) << after[k].title;
   }
 
-  // A second run keeps only its own .BAK: the first run's new .DAT.
-  ToolResult again = RunTool(kKartrest, {}, "GUT.DAT\n");
+  // A second run, named on the command line and written to a file, keeps
+  // only its own .BAK: the first run's new .DAT.  It asks nothing, and its
+  // step lines hold no counter.
+  ToolResult again = RunTool(kKartrest, {"GUT.DAT"});
   EXPECT_EQ(again.exitCode, 0);
+  EXPECT_EQ(again.out, "");
+  EXPECT_EQ(again.err.find("Bitte geben"), std::string::npos);
+  EXPECT_EQ(again.err.rfind(Utf8("Action: Vorbereitung der Restauration.........ok\n"
+                                 "        Anlegen der neuen Datendatei..........ok\n"
+                                 "        Eintragen der Datensätze..............ok\n"
+                                 "        Löschen der defekten Dateien..........ok\n"
+                                 "        Neuanlage der Indexdateien............ok\n"
+                                 "        Neuerstellung der Indexbezüge.........ok\n"
+                                 "        Schließen der Dateien.................ok\n\n"
+                                 "ACHTUNG:\n"_cp),
+                            0),
+            0u);
   EXPECT_TRUE(Bytes("GUT.BAK") == dat);
   std::vector<std::string> files = Files();
   EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.size() > 4 && f.substr(f.size() - 4) == ".BAK"; }), 1);
@@ -611,15 +630,16 @@ TEST_F(RestoreTest, HealthySetKeepsEveryCardAndDropsFreeRecords) {
 TEST_F(RestoreTest, MissingFileIsReported) {
   ToolResult r = RunTool(kKartrest, {}, "FEHLT\n");
   EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "");
   std::string tail = Utf8(
-      "FEHLER: Ausgewählte Datendatei konnte nicht gefunden werden!\n        Programm wird abgebrochen\n\n"_cp);
-  ASSERT_GE(r.out.size(), tail.size());
-  EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+      "FEHLER: Ausgewählte Datendatei FEHLT.DAT konnte nicht gefunden werden!\n        Programm wird abgebrochen\n\n"_cp);
+  ASSERT_GE(r.err.size(), tail.size());
+  EXPECT_EQ(r.err.substr(r.err.size() - tail.size()), tail);
   EXPECT_TRUE(Files().empty());
   // The introduction, as the program starts.
-  EXPECT_EQ(r.out.substr(0, 43), "\nZettelmeister Data Restore  Version 1.00\n\n");
-  EXPECT_NE(r.out.find("die einen \"Datenverwaltungsfehler\" verursacht haben!\n"), std::string::npos);
-  EXPECT_NE(r.out.find("DATENSICHERUNG des Zettelmeister Verzeichnisses! Verwenden Sie\n"), std::string::npos);
+  EXPECT_EQ(r.err.substr(0, 43), "\nZettelmeister Data Restore  Version 1.00\n\n");
+  EXPECT_NE(r.err.find("die einen \"Datenverwaltungsfehler\" verursacht haben!\n"), std::string::npos);
+  EXPECT_NE(r.err.find("DATENSICHERUNG des Zettelmeister Verzeichnisses! Verwenden Sie\n"), std::string::npos);
 }
 
 TEST_F(RestoreTest, HeaderOnlyDataFileGivesAnEmptyCardFile) {

@@ -1,6 +1,5 @@
 #include "tools/common/interchange.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "platform/file_names.h"
@@ -27,23 +26,7 @@ int WriteInterchangeCard(platform::TextFileWriter& out, std::string_view title, 
 TextEncoding DetectInterchangeEncoding(std::string_view name) {
   platform::MappedFile file;
   if (file.Open(name) != 0) return TextEncoding::Cp437;
-  const std::string_view bytes(reinterpret_cast<const char*>(file.Data()), static_cast<std::size_t>(file.Size()));
-  // A part at a time, its pages given back after it: a large file does not
-  // stay in memory.  Parts end before a byte below 0x80; the text ends at
-  // the first Ctrl+Z.
-  constexpr std::size_t kPart = std::size_t{16} << 20;
-  Utf8Verdict verdict = Utf8Verdict::Ascii;
-  for (std::size_t at = 0; at < bytes.size() && verdict != Utf8Verdict::NotUtf8;) {
-    std::size_t end = std::min(bytes.size(), at + kPart);
-    while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) >= 0x80) ++end;
-    std::string_view part = bytes.substr(at, end - at);
-    const std::size_t stop = part.find('\x1A');
-    if (stop != std::string_view::npos) part = part.substr(0, stop);
-    verdict = JoinUtf8(verdict, JudgeUtf8(part));
-    file.DropResidentPages();
-    at = stop != std::string_view::npos ? bytes.size() : end;
-  }
-  return verdict == Utf8Verdict::Utf8 ? TextEncoding::Utf8 : TextEncoding::Cp437;
+  return JudgeMappedFile(file, true) == Utf8Verdict::Utf8 ? TextEncoding::Utf8 : TextEncoding::Cp437;
 }
 
 namespace {

@@ -11,6 +11,10 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+class MappedFile;
+}
+
 enum class TextEncoding { Cp437, Utf8 };
 
 // True when the bytes are valid UTF-8 and hold at least one character of
@@ -23,6 +27,14 @@ bool LooksLikeUtf8(std::string_view bytes);
 enum class Utf8Verdict { Ascii, Utf8, NotUtf8 };
 Utf8Verdict JudgeUtf8(std::string_view bytes);
 Utf8Verdict JoinUtf8(Utf8Verdict a, Utf8Verdict b);
+// The verdict on a whole mapped file (up to its first Ctrl+Z with
+// endAtCtrlZ), judged a part at a time so a large file does not stay in
+// memory.
+Utf8Verdict JudgeMappedFile(const platform::MappedFile& file, bool endAtCtrlZ);
+
+// Text in Windows-1252 (the "ANSI" code page spreadsheets on Windows save
+// CSV files in) as UTF-8; the five bytes it leaves undefined become U+FFFD.
+std::string Windows1252ToUtf8(std::string_view text);
 
 std::string CardTextToUtf8(std::string_view cp437Text);
 // unmapped counts the characters that became "?".

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tools/common/csv_file.h"
+#include "platform/cp437.h"
 
 namespace {
 
@@ -42,21 +42,11 @@ TEST(TextEncodingTest, EveryCardByteSurvivesUtf8) {
   EXPECT_EQ(unmapped, 2);
 }
 
-TEST(CsvFileTest, RecordsQuoteOnlyWhatNeedsIt) {
-  EXPECT_EQ(CsvRecord({"a", "", "b c"}), "a,,b c\r\n");
-  EXPECT_EQ(CsvRecord({"a,b", "\"x\"", "1\n2"}), "\"a,b\",\"\"\"x\"\"\",\"1\n2\"\r\n");
-}
-
-TEST(CsvFileTest, ReaderTakesWhatSpreadsheetsWrite) {
-  CsvReader reader("\xEF\xBB\xBFh1,h2\r\n\"a\"\"b\",\"x\r\ny\",z\n\nlast,\"open");
-  std::vector<std::string> f;
-  ASSERT_TRUE(reader.Next(f));
-  EXPECT_EQ(f, (std::vector<std::string>{"h1", "h2"}));
-  ASSERT_TRUE(reader.Next(f));
-  EXPECT_EQ(f, (std::vector<std::string>{"a\"b", "x\ny", "z"}));
-  ASSERT_TRUE(reader.Next(f));  // the empty record is skipped
-  EXPECT_EQ(f, (std::vector<std::string>{"last", "open"}));
-  EXPECT_FALSE(reader.Next(f));
+TEST(TextEncodingTest, Windows1252ReadsAsASpreadsheetOnWindowsWroteIt) {
+  EXPECT_EQ(Windows1252ToUtf8("Ringstra\xDF" "e, M\xFCnchen \x80 \x84Zitat\x93 \x81"), "Ringstraße, München € „Zitat“ \xEF\xBF\xBD");
+  std::int64_t unmapped = 0;
+  EXPECT_EQ(CardTextFromUtf8(Windows1252ToUtf8("\xC4\xD6\xDC\xE4\xF6\xFC\xDF"), unmapped), std::string("ÄÖÜäöüß"_cp));
+  EXPECT_EQ(unmapped, 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/cp437.h"
 #include "platform/file_error_text.h"
 #include "platform/file_io.h"
+#include "platform/file_names.h"
 #include "platform/halt.h"
 #include "platform/runtime_error.h"
 #include "platform/signals.h"
@@ -18,16 +19,25 @@ std::function<void()>& Cleanup() {
   return cleanup;
 }
 
+std::string& Subject() {
+  static std::string subject;
+  return subject;
+}
+
+// " beim Schreiben der neuen Kartei ADR", or nothing.
+std::string SubjectPart() { return Subject().empty() ? std::string() : " " + Subject(); }
+
 }  // namespace
 
 void StartConsoleTool() {
   platform::IgnoreFileSizeSignal();
-  platform::SetRunTimeErrorPresenter([](std::string_view text) { ToolFailure(text, ToolFailed); });
+  platform::SetRunTimeErrorPresenter(
+      [](std::string_view) { ToolFailure(RunTimeErrorSentence(platform::RunTimeErrorCode()), ToolFailed); });
 }
 
 void ToolMessage(std::string_view text) {
-  for (const std::string& line : platform::WrapText(text, static_cast<std::size_t>(platform::ConsoleWidth())))
-    platform::ConsoleWriteErrorLine(line);
+  const auto width = static_cast<std::size_t>(platform::ConsoleWidth(platform::ConsoleStream::Error));
+  for (const std::string& line : platform::WrapText(text, width)) platform::ConsoleWriteErrorLine(line);
 }
 
 void ToolFailure(std::string_view text, int exitCode) {
@@ -37,6 +47,8 @@ void ToolFailure(std::string_view text, int exitCode) {
 }
 
 void SetToolCleanup(std::function<void()> cleanup) { Cleanup() = std::move(cleanup); }
+
+void SetToolSubject(std::string phrase) { Subject() = std::move(phrase); }
 
 std::string FileErrorText(std::string_view name, std::string_view action, int code) {
   std::string text;
@@ -64,6 +76,17 @@ std::string InputFileProblem(std::string_view name) {
   return {};
 }
 
+std::string SetDirectoryProblem(std::string_view base) {
+  if (platform::DirectoryWritable(platform::DirectoryPart(base))) return {};
+  std::string text;
+  text += "Fehler: Im Verzeichnis der Kartei "_cp;
+  text += platform::NamePart(base);
+  text += " kann keine Datei angelegt werden ("_cp;
+  text += platform::FileErrorReason(5);
+  text += ")."_cp;
+  return text;
+}
+
 std::string StoreErrorText(int code) {
   std::string reason;
   if (code > 0 && code < 100) {
@@ -80,6 +103,23 @@ std::string StoreErrorText(int code) {
   std::string text;
   text += "Fehler: Datenverwaltungsfehler "_cp;
   text += std::to_string(code);
+  text += SubjectPart();
+  text += " ("_cp;
+  text += reason;
+  text += ")."_cp;
+  return text;
+}
+
+std::string RunTimeErrorSentence(int code) {
+  std::string reason;
+  switch (code) {
+    case platform::kDiskReadError: reason = "Datei nicht lesbar, zu kurz oder beschädigt"_cp; break;
+    case platform::kDiskWriteError: reason = "Datei nicht schreibbar: Platte voll, Dateigröße begrenzt oder Schreibfehler"_cp; break;
+    default: reason = platform::FileErrorReason(code); break;
+  }
+  std::string text;
+  text += "Fehler"_cp;
+  text += Subject().empty() ? std::string(": Laufzeitfehler "_cp) + std::to_string(code) : SubjectPart();
   text += " ("_cp;
   text += reason;
   text += ")."_cp;

@@ -37,7 +37,7 @@ ToolArguments ParseToolArguments(int argc, char** argv, std::string_view program
                     ToolBadInput);
       args.options.emplace_back(a);
     } else {
-      args.names.emplace_back(a);
+      args.names.push_back(cp437::FromUtf8(a));
     }
   }
   return args;

@@ -11,7 +11,7 @@
 
 struct ToolArguments {
   std::vector<std::string> options;  // as given, in their order
-  std::vector<std::string> names;    // everything else
+  std::vector<std::string> names;    // everything else, in code page 437
   bool Has(std::string_view option) const;
 };
 

@@ -7,7 +7,6 @@
 #include "cards/check/set_journal.h"
 #include "cards/card_state.h"
 #include "cards/card_store.h"
-#include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/file_io.h"
 #include "platform/file_names.h"
@@ -19,6 +18,7 @@
 #include "tools/common/console_counter.h"
 #include "tools/common/csv_file.h"
 #include "tools/common/interchange.h"
+#include "tools/common/set_name.h"
 #include "tools/common/tool_failure.h"
 #include "tools/common/tool_store_fatal.h"
 
@@ -30,12 +30,11 @@ std::string_view Trimmed(std::string_view line) {
   return line.substr(0, n);
 }
 
-// The number of the last line that is not empty once its blanks are gone.
-int LastLine(const Card& card) {
-  int last = 0;
-  for (int i = 1; i <= CardLineCount; ++i)
-    if (!Trimmed(card.Lines[static_cast<std::size_t>(i)]).empty()) last = i;
-  return last;
+// Whether the card has text after line 15.
+bool LongerThanInterchange(const Card& card) {
+  for (int i = InterchangeCardLines + 1; i <= CardLineCount; ++i)
+    if (!Trimmed(card.Lines[static_cast<std::size_t>(i)]).empty()) return true;
+  return false;
 }
 
 // The marks of the .TAG, read-only; empty (and a note shown) when there is
@@ -76,7 +75,11 @@ void StartCurrentCardEngine() {
 
 CurrentExportResult ExportCurrentCardFile(std::string_view argument, CurrentExportForm form, TextEncoding encoding,
                                           bool showCount) {
+  if (std::string problem = SetNameProblem(argument); !problem.empty())
+    ToolFailure(problem + std::string(" Bitte die Dateien der Kartei umbenennen (.DAT, .ZKX, .CRP, .TAG, .INF)."_cp),
+                ToolBadInput);
   const std::string base = platform::UpperCaseName(platform::WithoutExtension(argument));
+  SetToolSubject(std::string("beim Lesen der Kartei "_cp) + base);
   const std::string datName = base + ".DAT", zkxName = base + ".ZKX", crpName = base + ".CRP";
   // Moves a stopped program left half made are completed first.
   CompletedJournal earlier;
@@ -93,11 +96,14 @@ CurrentExportResult ExportCurrentCardFile(std::string_view argument, CurrentExpo
   for (const std::string& name : {datName, zkxName, crpName})
     if (std::string problem = InputFileProblem(name); !problem.empty()) ToolFailure(problem, ToolBadInput);
 
+  // A reader's lock: refused while kartei writes the set, but it needs no
+  // write access, so a set the user may only read exports as well.
   platform::FileLock lock;
-  if (!LockCardDataFile(lock, datName)) ToolFailure(CardFileInUseText(base), ToolSetInUse);
+  if (lock.AcquireShared(datName) == platform::LockResult::HeldByOther)
+    ToolFailure(CardFileInUseText(base), ToolSetInUse);
 
   static CardStore store;
-  OpenCardStore(store, datName, zkxName);
+  OpenCardStore(store, datName, zkxName, OpenMode::ReadOnly);
   if (!StoreOk) ToolFailure(StoreErrorText(StoreError != 0 ? StoreError : 2), ToolBadInput);
   const MarkImage marks(base + ".TAG");
 
@@ -109,14 +115,14 @@ CurrentExportResult ExportCurrentCardFile(std::string_view argument, CurrentExpo
   if (platform::NameTaken(tempName) && platform::KindOfFile(tempName) != platform::FileKind::Directory)
     platform::DeleteFile(tempName);
   platform::TextFileWriter out;
-  if (int rc = out.CreateNew(tempName); rc != 0) ToolFailure(FileErrorText(tempName, "angelegt"_cp, rc), ToolFailed);
+  if (int rc = out.CreateNew(tempName); rc != 0) ToolFailure(FileErrorText(outName, "angelegt"_cp, rc), ToolFailed);
   SetToolCleanup([tempName] { platform::DeleteFile(tempName); });
 
   if (form == CurrentExportForm::Csv) out.Write(std::string(CsvHeader) + "\r\n");
 
   CurrentExportResult result;
   static Card card;
-  std::string found, text;
+  std::string found;
   std::string_view lines[InterchangeCardLines];
   ConsoleCounter counter(1);
   RewindCardStore(store);
@@ -129,31 +135,25 @@ CurrentExportResult ExportCurrentCardFile(std::string_view argument, CurrentExpo
     ReadCard(store, card, found, true);
     if (!StoreOk) ToolFailure(StoreErrorText(StoreError != 0 ? StoreError : 100), ToolFailed);
     const bool marked = marks.Marked(card.Title);
-    const int last = LastLine(card);
     if (form == CurrentExportForm::Csv) {
-      text.clear();
-      for (int i = 1; i <= last; ++i) {
-        if (i > 1) text += '\n';
-        text += CardTextToUtf8(Trimmed(card.Lines[static_cast<std::size_t>(i)]));
-      }
-      out.Write(CsvRecord({CardTextToUtf8(card.Title), marked ? "*" : "", text}));
+      out.Write(CsvRecord({CardTextToUtf8(card.Title), marked ? "*" : "", CsvText(&card.Lines[1], CardLineCount)}));
     } else {
-      if (last > InterchangeCardLines) ++result.cut;
+      if (LongerThanInterchange(card)) ++result.cut;
       for (int i = 0; i < InterchangeCardLines; ++i) lines[i] = Trimmed(card.Lines[static_cast<std::size_t>(i + 1)]);
       WriteInterchangeCard(out, card.Title, marked ? "*" : " ", lines, encoding);
     }
-    if (int rc = out.Flush(); rc != 0) ToolFailure(FileErrorText(tempName, "geschrieben"_cp, rc), ToolFailed);
+    if (int rc = out.Flush(); rc != 0) ToolFailure(FileErrorText(outName, "geschrieben"_cp, rc), ToolFailed);
     ++result.cards;
     if (showCount) counter.Show(result.cards);
   }
   if (showCount && result.cards > 0) {
     counter.Show(result.cards, true);
-    platform::ConsoleWriteLine();
+    counter.EndLine();
   }
-  if (int rc = out.Close(); rc != 0) ToolFailure(FileErrorText(tempName, "geschrieben"_cp, rc), ToolFailed);
+  if (int rc = out.Close(); rc != 0) ToolFailure(FileErrorText(outName, "geschrieben"_cp, rc), ToolFailed);
   CloseCardStore(store);
   if (int rc = platform::ReplaceFile(tempName, outName); rc != 0)
-    ToolFailure(FileErrorText(tempName, "umbenannt"_cp, rc), ToolFailed);
+    ToolFailure(FileErrorText(outName, "geschrieben"_cp, rc), ToolFailed);
   SetToolCleanup(nullptr);
   if (result.cut > 0)
     ToolMessage(std::string("Hinweis: "_cp) +

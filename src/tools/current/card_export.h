@@ -3,9 +3,11 @@
 //
 // --current writes the interchange file B.$$$ (interchange.h), which holds 15
 // lines a card: the cards with more lines are cut there and counted.  --csv
-// writes B.CSV (csv_file.h), which holds every card whole.  The set is only
-// read, under the lock kartei takes, so it is never read while kartei
-// writes it.  The output is written under a temporary name (B~$.$$$,
+// writes B.CSV (csv_file.h), which holds every card whole.  B must be a
+// name kartei can open (set_name.h).  The set is only read (its files opened
+// for reading, so a set the user may not write exports too), under a shared
+// lock on its .DAT that kartei's lock excludes, so it is never read while
+// kartei writes it.  The output is written under a temporary name (B~$.$$$,
 // B~$.CSV) and put in place of an older file only when it is complete.  A
 // .TAG that is missing or not a sound index gives no marks (one line says
 // so); the cards are exported all the same.

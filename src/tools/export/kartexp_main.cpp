@@ -31,8 +31,12 @@ constexpr std::string_view kUsage =
     "  --help       diese Übersicht\n"
     "  --version    Versionsangabe\n"
     "\n"
-    "Rückgabewert: 0 Erfolg, 1 Eingabe fehlt oder ist unlesbar, 2 Fehler beim\n"
-    "Lesen oder Schreiben, 3 Kartei wird von einem anderen Programm bearbeitet.\n"_cp;
+    "ZIEL und KARTEI haben 1 bis 8 Zeichen (Buchstaben, Ziffern, Umlaute, _ oder\n"
+    "-), ohne Leerzeichen. Die Kartei wird nur gelesen; eine schreibgeschützte\n"
+    "Kartei lässt sich ebenso ausgeben.\n"
+    "Rückgabewert: 0 Erfolg, 1 Eingabe fehlt, ist unlesbar oder der Name ist\n"
+    "unbrauchbar, 2 Fehler beim Lesen oder Schreiben, 3 Kartei wird von einem\n"
+    "anderen Programm bearbeitet.\n"_cp;
 
 }  // namespace
 
@@ -51,7 +55,11 @@ int main(int argc, char** argv) {
                           csv ? CurrentExportForm::Csv : CurrentExportForm::Interchange, encoding);
     platform::Halt(ToolSucceeded);
   }
-  const std::string source = args.names.size() > 0 ? args.names[0] : "";
+  if (args.names.empty())
+    ToolFailure("Fehler: Bitte eine Kartei angeben, z. B. \"kartexp ALT NEU\" oder \"kartexp --csv ADRESSEN\"."_cp,
+                ToolBadInput);
+  if (args.names.size() > 2) ToolFailure("Fehler: Bitte nur Quelle und Ziel angeben."_cp, ToolBadInput);
+  const std::string source = args.names[0];
   const std::string destination = args.names.size() > 1 ? args.names[1] : "";
   ExportLegacyCardFile(source, destination, encoding);
   platform::Halt(ToolSucceeded);

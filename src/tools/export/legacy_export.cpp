@@ -13,6 +13,7 @@
 #include "storage/index_image.h"
 #include "tools/common/console_counter.h"
 #include "tools/common/interchange.h"
+#include "tools/common/set_name.h"
 #include "tools/common/tool_failure.h"
 
 static_assert(MaxKeyLength == LegacyKeyLength, "kartexp checks the index with the engine's version-1 build");
@@ -92,11 +93,17 @@ std::string Plural(std::int32_t n, std::string_view one, std::string_view many) 
 
 std::int32_t ExportLegacyCardFile(std::string_view sourceArgument, std::string_view destinationArgument,
                                   TextEncoding encoding) {
+  // D names the set kartimp D makes of the output: one kartei can open.
+  if (!destinationArgument.empty())
+    if (std::string problem = SetNameProblem(destinationArgument); !problem.empty())
+      ToolFailure(problem + std::string(" Bitte einen anderen Namen für die Austauschdatei angeben, etwa "_cp) +
+                      SuggestedSetName(destinationArgument) + ".",
+                  ToolBadInput);
   const std::string source = platform::UpperCaseName(platform::WithoutExtension(sourceArgument));
   const std::string datName = source + ".DAT";
   const std::string crdName = source + ".CRD";
   if (platform::KindOfFile(datName) == platform::FileKind::Missing)
-    ToolFailure("Fehler: Quelldatei nicht gefunden"_cp, ToolBadInput);
+    ToolFailure(std::string("Fehler: Quelldatei "_cp) + datName + std::string(" nicht gefunden"_cp), ToolBadInput);
   if (std::string problem = InputFileProblem(datName); !problem.empty()) ToolFailure(problem, ToolBadInput);
 
   LegacyData data;
@@ -145,7 +152,7 @@ std::int32_t ExportLegacyCardFile(std::string_view sourceArgument, std::string_v
   }
   if (count > 0) {
     counter.Show(count, true);
-    platform::ConsoleWriteLine();
+    counter.EndLine();
   }
   if (int rc = out.Close(); rc != 0) ToolFailure(FileErrorText(outName, "geschrieben"_cp, rc), ToolFailed);
   platform::CloseFile(data.file);

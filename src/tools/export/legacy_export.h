@@ -20,7 +20,8 @@ inline constexpr int LegacyKeyLength = 68;
 inline constexpr int LegacyLineCount = 15;
 
 // Runs the export.  Returns the number of cards written.  A failure shows
-// its message on standard error and ends the program (ToolFailure).
+// its message on standard error and ends the program (ToolFailure); a
+// destination given must be a name kartei can open (set_name.h).
 // The interchange file is written in the encoding given.
 std::int32_t ExportLegacyCardFile(std::string_view source, std::string_view destination,
                                   TextEncoding encoding = TextEncoding::Cp437);
