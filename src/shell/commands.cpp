@@ -25,6 +25,7 @@
 #include "forms/template_commands.h"
 #include "shell/info_window.h"
 #include "shell/menu_tree.h"
+#include "shell/profile_work_file.h"
 #include "shell/settings.h"
 #include "ui/dialogs.h"
 #include "ui/colour_picker.h"
@@ -321,8 +322,7 @@ void RunSetupCommand(int item) {
       ApplySettings();
       break;
     case 9:
-      accessories::SetClick(!accessories::ClickState());
-      p.KeyClickOn = accessories::ClickState();
+      ToggleKeyClick();
       break;
     case 10:
       p.FlushAfterWrite = !p.FlushAfterWrite;
@@ -407,6 +407,12 @@ void HotKeyHook(int key, int menu, int item) {
     case 1:  // Ctrl+A
       browse::ShowPreviousCard();
       break;
+    case ui::kMouseDown:  // the wheel over the card view: the next or previous card
+      if (item == 0) browse::ShowNextCard();
+      break;
+    case ui::kMouseUp:
+      if (item == 0) browse::ShowPreviousCard();
+      break;
     case ui::kKeyF10:
       browse::ShowTitleList();
       break;
@@ -435,6 +441,9 @@ void HotKeyHook(int key, int menu, int item) {
     default:
       break;
   }
+  // A command that ended the program (Alt+X at the first-card question)
+  // ends the menu run too.
+  if (ExitRequested) g_menuBar.RunFinished = true;
   FinishCommand();
   RefreshSetupEntries();
 }
@@ -449,6 +458,7 @@ std::function<void()>& AfterCommand() {
 void SetAfterCommandHook(std::function<void()> hook) { AfterCommand() = std::move(hook); }
 
 void FinishCommand() {
+  NoteWorkFile();
   if (CommitCardFileSet(g_app.settings.FlushAfterWrite) && AfterCommand()) AfterCommand()();
 }
 

@@ -246,7 +246,8 @@ void PutCell(int col, int row, const Cell& cell, bool brightBackground) {
   attr_t attrs = A_NORMAL;
   short pair = 0;
   Attributes(cell.attr, brightBackground, attrs, pair);
-  wchar_t wc[2] = {static_cast<wchar_t>(cell.ch == 0 ? U' ' : cp437::kToUnicode[cell.ch]), 0};
+  const char32_t shown = cell.glyph == 0 && cell.ch == 0 ? U' ' : platform::ShownCharacter(cell);
+  wchar_t wc[2] = {static_cast<wchar_t>(shown), 0};
   cchar_t cc;
   setcchar(&cc, wc, attrs, pair, nullptr);
   mvadd_wch(row - 1, col - 1, &cc);
@@ -445,8 +446,8 @@ class TerminalInput final : public InputSource {
         case DecodedInput::Kind::WheelStep:
           if (wheel_.size() < 16) wheel_.push_back(in.wheel);
           break;
-        case DecodedInput::Kind::Unstorable:
-          ErrorToneSequence();  // a character no card can hold
+        case DecodedInput::Kind::Unstorable:  // refused by the key reader, in its turn
+          if (keys_.size() < KeyDecoder::kMaxPending) keys_.push_back(KeyStroke{0, 0, in.codePoint});
           break;
       }
     }
