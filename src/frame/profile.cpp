@@ -133,11 +133,10 @@ ProfileIo ReadProfileFile(std::string_view baseName, Profile& p) {
 ProfileIo WriteProfileFile(std::string_view baseName, const Profile& p, std::string_view cardTitle) {
   std::string text;
   for (const auto& line : ProfileLines(p, cardTitle)) text += line + "\r\n";
-  platform::FileHandle f;
-  if (platform::CreateFile(std::string(baseName) + ".PRO", f) != 0) return ProfileIo::Failed;
-  bool ok = platform::WriteAt(f, 0, text.data(), text.size());
-  ok = platform::CloseFile(f) == 0 && ok;
-  return ok ? ProfileIo::Ok : ProfileIo::Failed;
+  // A new file put in the old one's place: the profile is whole or as it
+  // was, and a link at its name is replaced, not written through.
+  const int rc = platform::WriteFileReplacing(std::string(baseName) + ".PRO", text.data(), text.size());
+  return rc == 0 ? ProfileIo::Ok : ProfileIo::Failed;
 }
 
 }  // namespace shell
