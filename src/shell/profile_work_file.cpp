@@ -22,9 +22,19 @@ void StartProfileWorkFile(std::string_view profileName, std::string_view profile
 void NoteWorkFile() {
   ProfileWorkFileState& s = g_profileWorkFile;
   if (WorkFileName.empty()) return;
-  if (CardCount <= 0 && !s.setsBefore.contains(WorkFileName)) return;
-  s.name = WorkFileName;
-  s.cardTitle = CurrentCard.Title;
+  if (CardCount > 0 || s.setsBefore.contains(WorkFileName)) {
+    if (s.name != WorkFileName) {
+      s.before = s.name;
+      s.titleBefore = s.cardTitle;
+    }
+    s.name = WorkFileName;
+    s.cardTitle = CurrentCard.Title;
+  } else if (s.name == WorkFileName && !s.before.empty()) {
+    // Made in this run and emptied again: back to the set named before it.
+    s.name = s.before;
+    s.cardTitle = s.titleBefore;
+    s.before.clear();
+  }
 }
 
 }  // namespace shell

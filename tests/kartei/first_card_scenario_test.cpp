@@ -185,6 +185,20 @@ TEST(ProfileWorkFile, ANewSetLeftEmptyIsNotNamedOneWithACardIs) {
   });
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(ProfileWorkFile(t), "NEU");
+
+  // A set made at start, given a card and emptied again: gone at the end,
+  // and not named.
+  Scenario u;
+  u.MakeCardFile("ADRESSEN", {"Apfel"});
+  u.WriteFile("ZMKARTEI.PRO", "Zettelmeister 2.0 Profildatei\r\n\r\n.WORKFILE:ADRESSEN\r\n");
+  r = u.Run({"NEU"}, [](platform::ScriptedInput& in) {
+    in.PushCodes({kKeyEnter, 'j', kKeyEnter});
+    in.PushText("Karte");
+    in.PushCodes({kKeyEnter, kKeyEsc, kKeyPgDn /* a command with the card there */, kKeyDel, 'j', kKeyAltX, kKeyEnter});
+  });
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_FALSE(u.Exists("NEU.DAT"));
+  EXPECT_EQ(ProfileWorkFile(u), "ADRESSEN");
 }
 
 }  // namespace
