@@ -86,6 +86,12 @@ void ShowLastCard() {
 }
 
 bool ProgramEndConfirmed() {
+  // Ended from outside (a hang-up or terminate signal): every read gives
+  // Esc, so the question would only come back again and again.
+  if (ui::g_keyReader.Leaving && ui::g_keyReader.Leaving()) {
+    shell::ExitRequested = true;
+    return true;
+  }
   const int answer = ui::AskChoice("Programm beenden?");
   if (answer != ui::ChoiceWindow::kYes || ui::FieldExitCode != ui::kExitDone) return false;
   shell::ExitRequested = true;

@@ -30,7 +30,8 @@ void ShowLastCard();
 // program instead (ExitRequested) and Esc asks "Programm beenden?" first;
 // the caller then finds no card.
 void AskFirstCard();
-// "Programm beenden?" with Ja/Nein: true, with ExitRequested set, on "Ja".
+// "Programm beenden?" with Ja/Nein: true, with ExitRequested set, on "Ja",
+// and without the question while the program is ended from outside.
 bool ProgramEndConfirmed();
 
 }  // namespace browse

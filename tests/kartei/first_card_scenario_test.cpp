@@ -4,12 +4,14 @@
 // names a set only once it held a card or was there before the run.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "kartei_scenario.h"
+#include "platform/clock.h"
 #include "ui/key_codes.h"
 
 namespace kartei_test {
@@ -143,6 +145,26 @@ TEST(FirstCardQuestion, EscAsksAndNeinGoesOnToTheFirstCard) {
   r = s.Run({"NEU"}, {kKeyEnter});
   EXPECT_EQ(r.Cells(6, 5, 6), "Erste ");
   EXPECT_EQ(r.Cells(6, 7, 4), "Text");
+}
+
+TEST(FirstCardQuestion, AHangUpEndsTheProgramAtOnce) {
+  // In the title field a hang-up makes every read an Esc: the question is
+  // not asked again and again (each answer waits a moment).
+  for (bool titleField : {false, true}) {
+    SCOPED_TRACE(titleField ? "title field" : "message");
+    Scenario s;
+    RunOptions options;
+    options.note = [] { return std::to_string(platform::NowMs()); };
+    RunResult r = s.Run({"NEU"}, [titleField](platform::ScriptedInput& in) {
+      in.PushCodes({kKeyEnter, 'j'});
+      if (titleField) in.PushCodes({kKeyEnter, 'M'});
+      in.PushAction([] { ::raise(SIGHUP); });
+      in.PushPause(50);
+    }, options);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(r.scriptRanDry);
+    EXPECT_LT(std::stol(r.note), 10000) << "ms on the clock";
+  }
 }
 
 TEST(ProfileWorkFile, ASetDeclinedOnTheCommandLineIsNotNamed) {
