@@ -155,13 +155,13 @@ int PutFileInPlace(PortState& s) {
 
 bool WriteToChannel(PortState& s, std::string_view bytes) {
   switch (s.channel) {
-    case PrinterChannel::Spooler:
-      if (!s.out.IsOpen() && !StartSpoolFile(s)) return false;
-      [[fallthrough]];
     case PrinterChannel::File:
       if (!s.out.IsOpen() && !ContinueFromPlaced(s)) return false;
       s.pending = true;
       return WriteStream(s.out, bytes.data(), bytes.size());
+    case PrinterChannel::Spooler:
+      if (!s.out.IsOpen() && !StartSpoolFile(s)) return false;
+      [[fallthrough]];
     case PrinterChannel::Device:
       return WriteStream(s.out, bytes.data(), bytes.size());
     default:
