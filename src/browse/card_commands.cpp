@@ -16,6 +16,7 @@
 #include "storage/engine.h"
 #include "ui/dialogs.h"
 #include "ui/field_exit_code.h"
+#include "ui/key_codes.h"
 #include "ui/key_reader.h"
 #include "ui/prompt_dialogs.h"
 #include "ui/screen_kit.h"
@@ -140,16 +141,23 @@ void NewCard(bool firstCardMode) {
   DrawCurrentCard();
   for (;;) {
     forms::EditCardParts(card, {forms::kPartTitle});
+    const bool cancelled = Cancelled();
+    // The first card's title field is a way out of the program too: Alt+X
+    // (which ends the field as Enter does), or Esc and "Ja".
+    if (firstCardMode && (ui::g_keyReader.LastCode == ui::kKeyAltX || (cancelled && ProgramEndConfirmed()))) {
+      shell::ExitRequested = true;
+      ClearCurrentCard();
+      DrawCurrentCard();
+      return;
+    }
     CutTitle(card.Title);
-    if (Cancelled()) {
+    if (cancelled) {
       if (!firstCardMode) {
         card = g_cardCommands.kept;
         DrawCurrentCard();
         return;
       }
-      // The first card cannot be left out: Esc sounds the tone and the
-      // title is asked for again (so no card is stored without a title).
-      ui::ErrorTone();
+      // "Nein": the title typed so far stays in its field.
       forms::ShowCardParts(card, {forms::kPartTitle});
       continue;
     }

@@ -13,8 +13,10 @@
 #include "storage/engine.h"
 #include "storage/key_index.h"
 #include "ui/dialogs.h"
+#include "ui/field_exit_code.h"
 #include "ui/key_codes.h"
 #include "ui/key_reader.h"
+#include "ui/prompt_dialogs.h"
 
 namespace browse {
 
@@ -83,6 +85,19 @@ void ShowLastCard() {
   ReadCard(g_cards.Store, shell::CurrentCard, Found(), true);
 }
 
+bool ProgramEndConfirmed() {
+  // Ended from outside (a hang-up or terminate signal): every read gives
+  // Esc, so the question would only come back again and again.
+  if (ui::g_keyReader.Leaving && ui::g_keyReader.Leaving()) {
+    shell::ExitRequested = true;
+    return true;
+  }
+  const int answer = ui::AskChoice("Programm beenden?");
+  if (answer != ui::ChoiceWindow::kYes || ui::FieldExitCode != ui::kExitDone) return false;
+  shell::ExitRequested = true;
+  return true;
+}
+
 void AskFirstCard() {
   // The card gone last and the counters of before would stay behind the
   // message: the empty card and the footer of the empty file come first.
@@ -98,10 +113,13 @@ void AskFirstCard() {
   ui::MsgBox.Show("");
   const int key = ui::WaitForKey();
   ui::MsgBox.Hide();
-  if (key == ui::kKeyAltX) {  // ends the program; the empty set is removed at exit
+  // The way out: Alt+X ends the program (an empty set made by this run is
+  // removed at exit), Esc asks first; "Nein" goes on to the first card.
+  if (key == ui::kKeyAltX) {
     shell::ExitRequested = true;
     return;
   }
+  if ((key == ui::kKeyEsc || key == ui::kMouseCancel) && ProgramEndConfirmed()) return;
   shell::ShowFooter("Bitte geben Sie die erste Karteikarte ein!", false);
   shell::CurrentCard.Clear();
   forms::BlankCard(shell::CurrentCard);

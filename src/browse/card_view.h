@@ -26,7 +26,12 @@ void ShowFirstCard();
 void ShowLastCard();
 
 // The card file holds no card: tells the user and lets them enter one.
-// Alt+X on the message ends the program instead (ExitRequested).
+// On the message and in the first card's title field, Alt+X ends the
+// program instead (ExitRequested) and Esc asks "Programm beenden?" first;
+// the caller then finds no card.
 void AskFirstCard();
+// "Programm beenden?" with Ja/Nein: true, with ExitRequested set, on "Ja",
+// and without the question while the program is ended from outside.
+bool ProgramEndConfirmed();
 
 }  // namespace browse

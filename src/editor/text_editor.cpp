@@ -14,6 +14,7 @@
 #include "editor/text_store.h"
 #include "ui/char_table.h"
 #include "ui/dialogs.h"
+#include "ui/field_scope.h"
 #include "ui/key_codes.h"
 #include "ui/key_reader.h"
 #include "ui/screen_kit.h"
@@ -162,7 +163,10 @@ void EditText(CardLines& lines) {
   Redraw();
   StatusLine();
   TakeRestoreCopy();
-  KeyLoop();
+  {
+    ui::FieldScope field;
+    KeyLoop();
+  }
   for (int n = 1; n <= kMaxLines; ++n) {
     const TextLine t = GetLine(n);
     lines[static_cast<std::size_t>(n)].assign(t.data(), static_cast<std::size_t>(kTextWidth));

@@ -6,6 +6,7 @@
 #include "frame/footer.h"
 #include "platform/cp437.h"
 #include "platform/file_io.h"
+#include "platform/file_names.h"
 #include "platform/runtime_error.h"
 #include "ui/dialogs.h"
 #include "ui/error_handlers.h"
@@ -39,6 +40,14 @@ void DropBadFields(FormTemplate& form) {
   for (std::size_t i = kept; i < form.FormFields.size(); ++i) form.FormFields[i] = FormField{};
 }
 
+// A name that would lead out of the directory is never used for a file.
+bool RefusedName(std::string_view name) {
+  if (!platform::NamesAPath(name)) return false;
+  ui::OkBox.ShowOkWrapped("Der Formularname \"" + std::string(name) +
+                          std::string("\" enthält eine Pfadangabe (\"/\", \"\\\" oder \"..\") und wird nicht verwendet."_cp));
+  return true;
+}
+
 }  // namespace
 
 void PackTemplate(const FormTemplate& form, std::uint8_t* out) { std::memcpy(out, &form, kTemplateFileSize); }
@@ -52,6 +61,7 @@ std::string TemplateFileName(std::string_view name) { return std::string(name) +
 
 bool LoadTemplate(std::string_view name) {
   shell::ShowFooter("Einladen von..." + std::string(name), false);
+  if (RefusedName(name)) return false;
   const std::string file = TemplateFileName(name);
   if (!platform::FileExists(file)) return true;
   platform::FileHandle f;
@@ -77,6 +87,7 @@ void SaveTemplate(std::string_view name) {
     ui::OkBox.ShowOk("Es ist kein Formular definiert!");
     return;
   }
+  if (RefusedName(name)) return;
   std::uint8_t image[kTemplateFileSize];
   PackTemplate(g_formTemplate, image);
   const int rc = platform::WriteFileReplacing(TemplateFileName(name), image, sizeof image);

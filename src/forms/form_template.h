@@ -68,12 +68,15 @@ std::string TemplateFileName(std::string_view name);
 // "Einladen von..." + name in the footer, then the file read into
 // g_formTemplate.  A missing file changes nothing (true).  A file shorter
 // than 5130 bytes is not loaded: the disk error window, the template stays
-// as it was (false).  A read error is a run-time error.
+// as it was (false).  A read error is a run-time error.  A name that would
+// lead out of the directory ("/", "\" or "..", as an .INF may hold) is
+// refused with a message naming it (false).
 bool LoadTemplate(std::string_view name);
 // "Speichern von..." + name in the footer; an empty name is refused with
 // "Es ist kein Formular definiert!".  The file is written beside its name
 // and put in its place, so it is never left cut; a write error is a run-time
-// error.
+// error.  A name that would lead out of the directory is refused as in
+// LoadTemplate.
 void SaveTemplate(std::string_view name);
 // Mask and text rows 68 blanks, no field.
 void ClearTemplate();

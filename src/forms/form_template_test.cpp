@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,35 @@ TEST_F(FormTemplateTest, SavingWithoutANameWritesNothing) {
   SaveTemplate("");
   EXPECT_NE(shown.find("Es ist kein Formular definiert!"), std::string::npos) << shown;
   EXPECT_TRUE(platform::FindFiles("*.*").empty());
+}
+
+TEST_F(FormTemplateTest, ANameThatLeadsOutOfTheDirectoryIsRefused) {
+  // As a damaged or planted .INF may name it; in a/b, "../../F" would be F
+  // in the scratch directory.
+  std::filesystem::create_directories("a/b");
+  platform::WriteFileBytes("F.FRM", HandBuiltImage({{1, 1, 5}}));
+  std::filesystem::current_path("a/b");
+  SetText(1, Row({{1, "&&"}}));
+  ParseFormFields();
+  const FormTemplate before = g_formTemplate;
+  for (const char* name : {"../../F", "..\\..\\F", "sub/F"}) {
+    SCOPED_TRACE(name);
+    for (bool save : {false, true}) {
+      std::string shown;
+      keys->PushAction([&] { shown = Screen(); });
+      PushKeys({ui::kKeyEnter});
+      if (save)
+        SaveTemplate(name);
+      else
+        EXPECT_FALSE(LoadTemplate(name));
+      EXPECT_NE(shown.find("Der Formularname \"" + std::string(name) + "\" enthält eine Pfadangabe"), std::string::npos)
+          << shown;
+      EXPECT_EQ(std::memcmp(&before, &g_formTemplate, sizeof before), 0);
+    }
+  }
+  EXPECT_TRUE(platform::FindFiles("*.*").empty());
+  std::filesystem::current_path("../..");
+  EXPECT_EQ(platform::ReadFileBytes("F.FRM"), HandBuiltImage({{1, 1, 5}}));
 }
 
 }  // namespace

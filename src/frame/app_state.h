@@ -25,6 +25,9 @@ struct AppState {
   std::unique_ptr<Card> LastDeletedCard;  // allocated at start-up
   std::unique_ptr<HelpTable> MenuHelpTable;  // menus 1-7, entries 0-17
   bool ExitRequested = false;
+  // The profile's key click was on and is kept there, although no tone
+  // can be played here (the click itself stays off).
+  bool KeyClickKept = false;
   std::int32_t ProgressDone = 0;
   std::int32_t ProgressTotal = 1;
 };

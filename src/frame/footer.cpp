@@ -18,6 +18,9 @@ namespace {
 
 constexpr int kMessageWidth = 59;
 
+// A note shown by ShowFooterNote that the next menu help line leaves alone.
+bool g_noteKept = false;
+
 // Reused for every footer: long scans redraw it once per card.
 std::string& Line() {
   static std::string line;
@@ -62,7 +65,16 @@ void ShowFooterCounts() {
   ui::WriteAt(70, kFooterRow, fg, bg, line);
 }
 
+void ShowFooterNote(std::string_view message) {
+  ShowFooter(message, false);
+  g_noteKept = true;
+}
+
 void ShowMenuHelp(int menu, int item) {
+  if (g_noteKept) {  // the note stays until the next key
+    g_noteKept = false;
+    return;
+  }
   std::string_view text;
   if (g_app.MenuHelpTable && menu >= 1 && menu <= kHelpMenus && item >= 0 && item < kHelpEntries)
     text = (*g_app.MenuHelpTable)[static_cast<std::size_t>(menu)][static_cast<std::size_t>(item)];

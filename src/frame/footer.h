@@ -19,6 +19,9 @@ void ShowFooter(std::string_view cp437Message, bool escHint);
 void ShowFooterCounts();
 // The help line [menu][item] of the menu help table, no Esc hint.
 void ShowMenuHelp(int menu, int item);
+// A message that ends a command (no Esc hint): the menu's help line comes
+// back only after the next key, so the message is seen.
+void ShowFooterNote(std::string_view cp437Message);
 
 void ProgressStart();
 // One more card done: "Bitte warten...  ( p%)" with the Esc hint.

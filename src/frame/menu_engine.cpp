@@ -218,12 +218,14 @@ void HandleKey(int key, bool& exitFlag) {
       }
       break;
     case 208:
-    case 127:
       if (open) {
-        StepItem(+1, key == 208);
+        StepItem(+1, true);
       } else if (Current().itemCount > 0) {
         OpenPullDown();
       }
+      break;
+    case 127:  // the wheel steps through an open pull-down, it opens none
+      if (open) StepItem(+1, false);
       break;
     case 200:
     case 128:

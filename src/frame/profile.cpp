@@ -144,11 +144,10 @@ ProfileIo WriteProfileFile(std::string_view baseName, const Profile& p, std::str
   const std::string name = ProfileFileName(baseName);
   if (const std::string folder = platform::DirectoryPart(name); !folder.empty() && platform::MakeDirectoryPath(folder) != 0)
     return ProfileIo::Failed;
-  platform::FileHandle f;
-  if (platform::CreateFile(name, f) != 0) return ProfileIo::Failed;
-  bool ok = platform::WriteAt(f, 0, text.data(), text.size());
-  ok = platform::CloseFile(f) == 0 && ok;
-  return ok ? ProfileIo::Ok : ProfileIo::Failed;
+  // A new file put in the old one's place: the profile is whole or as it
+  // was, and a link at its name is replaced, not written through.
+  const int rc = platform::WriteFileReplacing(name, text.data(), text.size());
+  return rc == 0 ? ProfileIo::Ok : ProfileIo::Failed;
 }
 
 }  // namespace shell

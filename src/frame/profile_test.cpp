@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/file_io.h"
 #include "platform/testing/scratch_directory.h"
 
 using shell::Profile;
@@ -115,6 +116,24 @@ TEST(Profile, UnknownLinesAreIgnored) {
   EXPECT_EQ(p.WorkFileName, defaults.WorkFileName);
   EXPECT_EQ(p.CardSize, defaults.CardSize);
   EXPECT_TRUE(p.ShadowOn);
+}
+
+TEST(Profile, WrittenWholeOrNotAtAllAndNeverThroughALink) {
+  platform::ScratchDirectory scratch;
+  Profile p;
+  platform::WriteFileBytes("ZMKARTEI.PRO", "alt\r\n");
+  platform::FileFaults::Fail(platform::FileOp::Write, 1, 39);
+  EXPECT_EQ(shell::WriteProfileFile("ZMKARTEI", p, ""), shell::ProfileIo::Failed);
+  platform::FileFaults::Clear();
+  EXPECT_EQ(platform::ReadFileBytes("ZMKARTEI.PRO"), "alt\r\n");
+
+  std::filesystem::remove("ZMKARTEI.PRO");
+  platform::WriteFileBytes("VICTIM", "unberührt");
+  std::filesystem::create_symlink("VICTIM", "ZMKARTEI.PRO");
+  ASSERT_EQ(shell::WriteProfileFile("ZMKARTEI", p, ""), shell::ProfileIo::Ok);
+  EXPECT_EQ(platform::ReadFileBytes("VICTIM"), "unberührt");
+  EXPECT_FALSE(std::filesystem::is_symlink("ZMKARTEI.PRO"));
+  EXPECT_EQ(platform::ReadFileBytes("ZMKARTEI.PRO").substr(0, 29), "Zettelmeister 2.0 Profildatei");
 }
 
 TEST(Profile, WrittenFileIsExactAndReadsBack) {

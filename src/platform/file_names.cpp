@@ -60,6 +60,10 @@ bool IsPlainBaseName(std::string_view name) {
   return true;
 }
 
+bool NamesAPath(std::string_view name) {
+  return name.find_first_of("/\\") != std::string_view::npos || name.find("..") != std::string_view::npos;
+}
+
 bool DeleteIfExists(std::string_view name) {
   if (!FileExists(name)) return true;
   return DeleteFile(name) == 0;

@@ -28,6 +28,9 @@ int FreeBackupNumber(std::initializer_list<std::string_view> names);
 // part, no "." and none of the characters a DOS name cannot hold (control
 // characters, blank, " * + , / : ; < = > ? [ \ ] |).
 bool IsPlainBaseName(std::string_view name);
+// True when a name the program builds a file name from would lead out of
+// the directory: it holds "/", "\" or "..".
+bool NamesAPath(std::string_view name);
 // Deletes the file when it exists; true when it is gone afterwards.
 bool DeleteIfExists(std::string_view name);
 

@@ -203,6 +203,7 @@ KeyDecoder::Result KeyDecoder::Parse(bool final) {
       } else {
         DecodedInput refused;
         refused.kind = DecodedInput::Kind::Unstorable;
+        refused.codePoint = cp;
         Emit(refused);
       }
       Consume(static_cast<std::size_t>(len));

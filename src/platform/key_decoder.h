@@ -4,7 +4,7 @@
 // mouse reports, UTF-8 characters that code page 437 has.  Typographic
 // characters it lacks arrive as their plain form (PlainEquivalent); any other
 // character it lacks is an Unstorable input, which the input back ends
-// answer with the error tone.
+// queue in its place among the keys (KeyStroke::refused).
 #pragma once
 
 #include <array>
@@ -24,6 +24,7 @@ struct DecodedInput {
   MouseButton button = MouseButton::Left;
   Wheel wheel = Wheel::None;
   int col = 1, row = 1;
+  char32_t codePoint = 0;  // Unstorable: the character typed
 };
 
 // PC scan codes of the extended keys the decoder produces.

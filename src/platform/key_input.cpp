@@ -63,7 +63,7 @@ void ScriptedInput::PushRaw(std::string_view bytes) {
         PushWheel(in.wheel);
         break;
       case DecodedInput::Kind::Unstorable:
-        PushAction(ErrorToneSequence);  // when the program reads this far
+        items_.push_back({Kind::Key, KeyStroke{0, 0, in.codePoint}, 0});
         break;
     }
   }

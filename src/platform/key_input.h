@@ -16,6 +16,9 @@ namespace platform {
 struct KeyStroke {
   std::uint8_t ch = 0;    // character; 0 for an extended key
   std::uint8_t scan = 0;  // scan code of an extended key
+  // A character typed that code page 437 cannot hold (ch and scan are 0):
+  // the key reader refuses it.
+  char32_t refused = 0;
   bool operator==(const KeyStroke&) const = default;
 };
 

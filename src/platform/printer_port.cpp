@@ -7,11 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/file_io.h"
+#include "platform/halt.h"
 
 extern char** environ;
 
@@ -24,6 +26,15 @@ struct PortState {
   int port = 0;
   FileHandle out;
   std::string spoolPath;  // the job collected for the spooler ("" before its first byte)
+  // File destinations: out writes the file beside the target; placed is the
+  // file last put in the target's place, kept open so the next job's file
+  // beside starts from it.  pending: out holds bytes (or the empty start)
+  // not put in place yet.
+  std::string target;
+  FileHandle placed;
+  bool pending = false;
+  bool haltStep = false;
+  int failedWrites = 0;
 };
 
 PortState& State() {
@@ -90,7 +101,81 @@ int HandToSpooler(const PortState& s) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 29;
 }
 
+// A link, a directory or a device at the target's name is not written through.
+bool TargetRefused(const std::string& target) {
+  if (IsSymbolicLink(target)) return true;
+  const FileKind kind = KindOfFile(target);
+  return kind != FileKind::Missing && kind != FileKind::Regular;
+}
+
+// A new file beside the target, made anew (one left by a stopped run goes
+// first; anything else of its name makes the creation fail).
+int StartFileBeside(PortState& s) {
+  const std::string beside = PrinterFileBeside(s.target);
+  if (KindOfFile(beside) == FileKind::Regular && !IsSymbolicLink(beside)) DeleteFile(beside);
+  return CreateNewFile(beside, s.out);
+}
+
+// The next job's file beside, holding what the file put in place holds.
+bool ContinueFromPlaced(PortState& s) {
+  if (StartFileBeside(s) != 0) return false;
+  constexpr std::size_t kChunk = 64 * 1024;
+  std::string buffer(kChunk, '\0');
+  const std::int64_t size = FileSize(s.placed);
+  bool ok = size >= 0;
+  for (std::int64_t at = 0; ok && at < size; at += static_cast<std::int64_t>(kChunk)) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(size - at, static_cast<std::int64_t>(kChunk)));
+    ok = ReadAt(s.placed, at, buffer.data(), n) && WriteStream(s.out, buffer.data(), n);
+  }
+  if (!ok) {
+    CloseFile(s.out);
+    DeleteFile(PrinterFileBeside(s.target));
+    s.out = FileHandle{};
+    return false;
+  }
+  CloseFile(s.placed);
+  s.placed = FileHandle{};
+  return true;
+}
+
+// Commits the file beside and renames it over the target, then commits
+// the directory; the file stays open as the one placed.
+int PutFileInPlace(PortState& s) {
+  if (!s.pending || !s.out.IsOpen()) return 0;
+  if (TargetRefused(s.target)) return kPrinterFileRefused;
+  int rc = CommitFile(s.out);
+  if (rc == 0) rc = ReplaceFile(PrinterFileBeside(s.target), s.target);
+  if (rc != 0) return rc;
+  s.pending = false;
+  if (s.placed.IsOpen()) CloseFile(s.placed);
+  s.placed = s.out;
+  s.out = FileHandle{};
+  return CommitDirectoryOf(s.target);
+}
+
+bool WriteToChannel(PortState& s, std::string_view bytes) {
+  switch (s.channel) {
+    case PrinterChannel::File:
+      if (!s.out.IsOpen() && !ContinueFromPlaced(s)) return false;
+      s.pending = true;
+      return WriteStream(s.out, bytes.data(), bytes.size());
+    case PrinterChannel::Spooler:
+      if (!s.out.IsOpen() && !StartSpoolFile(s)) return false;
+      [[fallthrough]];
+    case PrinterChannel::Device:
+      return WriteStream(s.out, bytes.data(), bytes.size());
+    default:
+      return false;
+  }
+}
+
 }  // namespace
+
+std::string PrinterFileBeside(std::string_view fileName) {
+  std::string beside(fileName);
+  if (!beside.empty()) beside.back() = '$';
+  return beside;
+}
 
 void SetPrinterPortConfig(const PrinterPortConfig& config) { State().config = config; }
 
@@ -99,9 +184,19 @@ const PrinterPortConfig& ThePrinterPortConfig() { return State().config; }
 int OpenPrinterOutput(int destination, std::string_view fileName) {
   ClosePrinterOutput();
   PortState& s = State();
+  s.failedWrites = 0;
   if (destination == 3 || destination == 4) {
-    int rc = CreateFile(fileName, s.out);
+    if (!s.haltStep) {  // what is printed reaches its file also when the program is stopped
+      s.haltStep = true;
+      AtHalt([] {
+        State().haltStep = false;
+        ClosePrinterOutput();
+      });
+    }
+    s.target.assign(fileName);
+    int rc = TargetRefused(s.target) ? kPrinterFileRefused : StartFileBeside(s);
     s.channel = rc == 0 ? PrinterChannel::File : PrinterChannel::Nowhere;
+    s.pending = rc == 0;
     return rc;
   }
   s.port = destination == 2 ? 1 : 0;
@@ -120,17 +215,12 @@ PrinterChannel CurrentPrinterChannel() { return State().channel; }
 bool WritePrinterBytes(std::string_view bytes) {
   PortState& s = State();
   if (bytes.empty()) return true;
-  switch (s.channel) {
-    case PrinterChannel::Spooler:
-      if (!s.out.IsOpen() && !StartSpoolFile(s)) return false;
-      [[fallthrough]];
-    case PrinterChannel::Device:
-    case PrinterChannel::File:
-      return WriteStream(s.out, bytes.data(), bytes.size());
-    default:
-      return false;
-  }
+  const bool written = WriteToChannel(s, bytes);
+  if (!written) ++s.failedWrites;
+  return written;
 }
+
+int FailedPrinterWrites() { return State().failedWrites; }
 
 int PrinterPortStatus(int port) {
   PortState& s = State();
@@ -151,6 +241,8 @@ int PrinterPortStatus(int port) {
 
 int EndPrinterJob() {
   PortState& s = State();
+  s.failedWrites = 0;
+  if (s.channel == PrinterChannel::File) return PutFileInPlace(s);
   if (s.channel != PrinterChannel::Spooler || s.spoolPath.empty()) return 0;
   int rc = CloseFile(s.out);
   if (rc == 0) rc = HandToSpooler(s);
@@ -162,9 +254,12 @@ int EndPrinterJob() {
 
 void ClosePrinterOutput() {
   PortState& s = State();
-  EndPrinterJob();
+  EndPrinterJob();  // a file refused stays beside it, with all that was printed
   if (s.out.IsOpen()) CloseFile(s.out);
+  if (s.placed.IsOpen()) CloseFile(s.placed);
   s.out = FileHandle{};
+  s.placed = FileHandle{};
+  s.pending = false;
   s.channel = PrinterChannel::Closed;
 }
 

@@ -14,6 +14,15 @@
 //     while collecting;
 //   - with neither, nothing is written and the status is 8 (off line).
 // Destinations 3 and 4: the named file, created empty when it is opened.
+// The bytes go into a new file beside it (its name with the last character
+// replaced by "$", created without following a link), which EndPrinterJob
+// commits and puts in the named file's place (the directory committed too):
+// the named file is always complete or as it was.  A later job starts its
+// file beside from what the earlier ones wrote.  A symbolic link, or
+// anything but a regular file, at the name is never written through: the
+// open and the job's end refuse it (kPrinterFileRefused), and the output
+// then stays in the file beside.  ClosePrinterOutput (also at a halt) puts
+// what is written in place as the end of a job does.
 //
 // Every byte goes through the file service (WriteStream), so FileFaults makes
 // writes fail on demand.
@@ -28,6 +37,9 @@ namespace platform {
 inline constexpr int kPrinterReady = 144;
 inline constexpr int kPrinterPaperOut = 32;
 inline constexpr int kPrinterOffLine = 8;
+// The result when a symbolic link or no regular file stands at the name of
+// the output file.
+inline constexpr int kPrinterFileRefused = -2;
 
 enum class PrinterChannel { Closed, Device, Spooler, File, Nowhere };
 
@@ -43,17 +55,23 @@ const PrinterPortConfig& ThePrinterPortConfig();
 
 // Closes what is open, then opens destination 1-4 (fileName names the file
 // of 3 and 4).  DOS-style result code: a file that cannot be created gives
-// its error, the ports always 0 (Nowhere shows in the status).
+// its error (kPrinterFileRefused for a link at its name), the ports always
+// 0 (Nowhere shows in the status).
 int OpenPrinterOutput(int destination, std::string_view fileName);
+// The name of the file beside the output file that collects its bytes.
+std::string PrinterFileBeside(std::string_view fileName);
 PrinterChannel CurrentPrinterChannel();
 // All bytes written; false when any of them failed.
 bool WritePrinterBytes(std::string_view bytes);
+// Writes that failed since the output was opened or the last job ended.
+int FailedPrinterWrites();
 // Status byte of port 0 (LPT1) or 1 (LPT2).
 int PrinterPortStatus(int port);
-// The end of a print job: a spooled job goes to "lp" (0 when it took it).
-// Other channels have nothing to do.  DOS-style code.
+// The end of a print job: a spooled job goes to "lp" (0 when it took it); a
+// file's bytes are put in its place (kPrinterFileRefused when a link has
+// taken it meanwhile).  The ports have nothing to do.  DOS-style code.
 int EndPrinterJob();
-// Ends a job still collected, closes the channel.
+// Ends a job still collected or written, closes the channel.
 void ClosePrinterOutput();
 
 }  // namespace platform

@@ -14,8 +14,18 @@ inline constexpr int kMaxScreenRows = 50;
 struct Cell {
   std::uint8_t ch = ' ';
   std::uint8_t attr = 7;
+  // A character outside code page 437 shown in this cell instead of ch (0:
+  // none).  Only notes naming a character typed use it; ch then holds "?"
+  // for whoever reads the screen as code page 437 text.
+  char32_t glyph = 0;
   bool operator==(const Cell&) const = default;
 };
+
+// What the cell shows, as a Unicode character.
+char32_t ShownCharacter(const Cell& cell);
+// True for a character the screen shows in one cell (letters with their
+// marks, currency signs); others are named by their code ("U+1F600").
+bool ShowableInOneCell(char32_t cp);
 
 enum class CursorShape : std::uint8_t { Off, Line, Half, Block };
 

@@ -6,6 +6,7 @@
 #include "platform/file_names.h"
 #include "print/output_filter.h"
 #include "print/print_state.h"
+#include "ui/dialogs.h"
 #include "ui/error_handlers.h"
 
 namespace print {
@@ -30,13 +31,18 @@ ReadResult ReadDriverFile(const std::string& path, PrinterDriver& d) {
   return ReadResult::Ok;
 }
 
+// The file is complete or as it was; openError: the file could not even be
+// begun there (the directory cannot be written).
 bool WriteDriverFile(const std::string& path, const std::string& bytes, int& openError) {
-  platform::FileHandle f;
-  openError = platform::CreateFile(path, f);
-  if (openError != 0) return false;
-  const bool ok = platform::WriteAt(f, 0, bytes.data(), bytes.size());
-  const bool closed = platform::CloseFile(f) == 0;
-  return ok && closed;
+  const int rc = platform::WriteFileReplacing(path, bytes.data(), bytes.size());
+  openError = rc == platform::kWriteIncomplete ? 0 : rc;
+  return rc == 0;
+}
+
+bool RefusedName(std::string_view name) {
+  if (!platform::NamesAPath(name)) return false;
+  ui::OkBox.ShowOkWrapped(DriverNameRefusal(name));
+  return true;
 }
 
 std::string InDirectory(const std::string& dir, const std::string& file) {
@@ -48,7 +54,13 @@ std::string InDirectory(const std::string& dir, const std::string& file) {
 
 std::string DriverFileName(std::string_view name) { return cp437::UpperCase(name) + ".PRN"; }
 
+std::string DriverNameRefusal(std::string_view name) {
+  return "Der Druckertreibername \"" + std::string(name) +
+         std::string("\" enthält eine Pfadangabe (\"/\", \"\\\" oder \"..\") und wird nicht verwendet."_cp);
+}
+
 bool LoadDriver(std::string_view name) {
+  if (RefusedName(name)) return false;
   const std::string file = DriverFileName(name);
   const std::string path = platform::FindDataFile(file);
   if (path.empty()) return false;
@@ -57,6 +69,8 @@ bool LoadDriver(std::string_view name) {
     ui::ReportDiskError();
     return false;
   }
+  // The name inside the file names its output file (NAME.TXT, NAME.ASC).
+  if (RefusedName(d.name)) return false;
   g_print.Driver = d;
   g_print.DriverDirectory = path == file ? std::string() : platform::DirectoryPart(path);
   OpenOutput();
@@ -64,6 +78,7 @@ bool LoadDriver(std::string_view name) {
 }
 
 bool SaveDriver(std::string_view name) {
+  if (RefusedName(name)) return false;
   const std::string file = DriverFileName(name);
   const std::string bytes = PackDriver(g_print.Driver);
   int openError = 0;

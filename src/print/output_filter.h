@@ -21,17 +21,33 @@
 #include <string>
 #include <string_view>
 
+#include "print/printer_driver.h"
+
 namespace print {
 
 // Closes the output if open; an empty driver name makes the destination 1;
 // opens "LPT1", "LPT2", or NAME.TXT / NAME.ASC in the current directory
-// (created empty).  A file that cannot be created shows the disk error
-// window.
+// (created empty; written beside it and put in place at the end of each
+// job, platform/printer_port.h).  A file that cannot be created shows the
+// disk error window; a symbolic link at its name is refused with a message
+// naming the file, and so is a driver name that would lead out of the
+// directory.
 void OpenOutput();
 void CloseOutput();
-// The end of a print job (the spooler gets the collected bytes); a job the
-// spooler refuses is reported in OkBox.
+// The start of a print job: the codes of entry 1 (".BN", normal print),
+// which the sample drivers also use to select their character set.
+void StartPrintJob();
+// The end of a print job: the spooler gets the collected bytes (a job it
+// refuses is reported in OkBox); a file is put in place and named in the
+// footer ("Ausdruck in Datei ... geschrieben"), or the message says why not
+// and where the output is.
 void EndPrintJob();
+// For destinations 3 and 4: whether the output file is open; when not, the
+// message that says why (code page 437).
+bool OutputFileUsable();
+std::string OutputFileProblem();
+// The name of the output file of destinations 3 and 4 (NAME.TXT, NAME.ASC).
+std::string OutputFileName(const PrinterDriver& d);
 
 // The entry's codes; empty for destination 3 or when no driver is loaded.
 std::string CodesOf(int entry);

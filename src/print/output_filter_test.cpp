@@ -107,7 +107,13 @@ TEST_F(OutputFilter, AFileThatCannotBeCreatedShowsTheDiskErrorWindow) {
   UseDriver(4);
   EXPECT_NE(seen.find("ACHTUNG: Fehler beim Zugriff auf Disk/Platte"), std::string::npos);
   EXPECT_TRUE(keys->Empty());
+  // Printing then says why nothing can be printed, once.
+  CaptureScreen(seen);
+  PushKeys({ui::kKeyEnter});
   PrintLine("nichts");
+  PrintLine("auch nicht");
+  EXPECT_NE(seen.find("In die Druckdatei PROBE.ASC kann nicht gedruckt werden:"), std::string::npos) << seen;
+  EXPECT_TRUE(keys->Empty());
   EXPECT_EQ(Output(), "");
 }
 

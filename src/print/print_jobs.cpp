@@ -116,6 +116,7 @@ void TitleListLoop(bool markedOnly) {
 
 void PrintCurrentCard() {
   if (!PrinterReady()) return;
+  StartPrintJob();
   g_print.LineOnPage = 1;
   PrintCard();
   FinishJob();
@@ -123,6 +124,7 @@ void PrintCurrentCard() {
 
 void PrintCards(bool markedOnly) {
   if (!PrinterReady()) return;
+  StartPrintJob();
   g_print.LineOnPage = 1;
   CardLoop(markedOnly);
   FinishJob();
@@ -130,6 +132,7 @@ void PrintCards(bool markedOnly) {
 
 void PrintTitleList(bool markedOnly) {
   if (!PrinterReady()) return;
+  StartPrintJob();
   TitleListLoop(markedOnly);
   FinishJob();
 }

@@ -1,6 +1,7 @@
 // The five jobs of the print menu.  Each starts only when the printer is
-// ready, lays out its lines through PrintLine and ends with a form feed
-// (skipped after an abort) and the end of the job.
+// ready, with the codes of entry 1 (".BN"), lays out its lines through
+// PrintLine and ends with a form feed (skipped after an abort) and the end
+// of the job (print-to-file: the file put in place and named in the footer).
 //
 // Card loop: the current card kept; for each card of the walk (all or the
 // marked ones), while the printer is ready: "Drucke Karte Nr. " + count in

@@ -8,6 +8,7 @@
 #include "platform/cp437.h"
 #include "print/card_layouts.h"
 #include "print/print_test_support.h"
+#include "print/sample_drivers.h"
 #include "storage/engine.h"
 #include "ui/key_codes.h"
 
@@ -76,6 +77,24 @@ TEST_F(PrintJobs, TitleListWithPageLength72Holds64TitlesAPage) {
   const std::string gap = "\r\n\r\n\r\n";
   EXPECT_EQ(Output(), gap + Heading(70) + Titles(1, 64) + gap + gap + Heading(70) + Titles(65, 70) + "\f");
   EXPECT_EQ(shell::CurrentCard.Title, "T05");  // the current card is back
+}
+
+TEST_F(PrintJobs, TheShippedEscPDriverSelectsItsCharacterSetAtTheStartOfAList) {
+  // The title list sends no ".BE": "Müller" printed as "M}ller" needs the
+  // German set, selected by ".BN" at the start of the job.
+  CreateCardStore(g_cards.Store, "LISTE.DAT", "LISTE.ZKX");
+  g_cards.SetOpen = true;
+  Card c;
+  c.Title = "Müller"_cp;
+  WriteCard(g_cards.Store, c, c.Title, false);
+  CardCount = 1;
+  g_print.Driver = SampleDrivers()[1];
+  g_print.Driver.name = "PROBE";
+  g_print.Driver.destination = 4;
+  g_print.Driver.pageLength = 10;  // no heading
+  OpenOutput();
+  PrintTitleList(false);
+  EXPECT_EQ(Output(), "\x1bR\x02\x1bP\x1b" "F\x1b" "5M}ller\r\n\f");
 }
 
 TEST_F(PrintJobs, TitleListWithoutPagesAtPageLength10OrLess) {

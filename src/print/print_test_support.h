@@ -60,7 +60,12 @@ class PrintTest : public ui::testing::HeadlessScreen {
     }
     OpenOutput();
   }
-  static std::string Output(const char* name = "PROBE.ASC") { return platform::ReadFileBytes(name); }
+  // The output file as the end of a job leaves it (the bytes are written
+  // beside it until then).
+  static std::string Output(const char* name = "PROBE.ASC") {
+    platform::EndPrinterJob();
+    return platform::ReadFileBytes(name);
+  }
 
   // The whole screen as a person sees it, one row a line.
   static std::string Screen() {

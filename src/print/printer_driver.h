@@ -41,6 +41,7 @@ inline constexpr std::size_t kMaxDriverName = 8;
 inline constexpr std::size_t kMaxLabel = 20;
 
 // Entries with a fixed role.
+inline constexpr int kEntryNormal = 1;  // sent at the start of every print job
 inline constexpr int kEntryEliteOn = 2;
 inline constexpr int kEntryEliteOff = 3;
 inline constexpr int kEntryControlOn = 16;

@@ -3,6 +3,10 @@
 #include "print/printer_driver.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "platform/cp437.h"
 #include "platform/data_files.h"
@@ -174,7 +178,9 @@ TEST_F(DriverFiles, SaveAndLoadRoundTrip) {
   ResetDriver(g_print.Driver);
   ASSERT_TRUE(LoadDriver("NADEL"));
   EXPECT_EQ(PackDriver(g_print.Driver), PackDriver(Sample()));
-  // Loading opened the output of the driver: destination 4, NADEL.ASC.
+  // Loading opened the output of the driver: destination 4, NADEL.ASC,
+  // there once the output is closed.
+  CloseOutput();
   EXPECT_TRUE(platform::FileExists("NADEL.ASC"));
 }
 
@@ -183,6 +189,69 @@ TEST_F(DriverFiles, OldFileLoads) {
   ASSERT_TRUE(LoadDriver("ALT1"));
   EXPECT_EQ(g_print.Driver.Entry(16).dot, ".BA");
   EXPECT_EQ(g_print.Driver.Entry(8).codeCount, 2);
+}
+
+TEST_F(DriverFiles, NamesThatLeadOutOfTheDirectoryAreRefused) {
+  // In a/b, so that "../../Q" would be Q in the scratch directory.
+  std::filesystem::create_directories("a/b");
+  platform::WriteFileBytes("Q.PRN", PackDriver(Sample()));
+  std::filesystem::current_path("a/b");
+  struct Case {
+    const char* name;
+    std::function<bool()> use;
+  };
+  const Case cases[] = {
+      {"../../Q", [] { return LoadDriver("../../Q"); }},
+      {"..\\..\\Q", [] { return LoadDriver("..\\..\\Q"); }},
+      {"../../Q", [] { return SaveDriver("../../Q"); }},
+      {"x/y", [] { return SaveDriver("x/y"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_print.Driver = Sample();
+    std::string seen;
+    CaptureScreen(seen);
+    PushKeys({ui::kKeyEnter});
+    EXPECT_FALSE(c.use());
+    EXPECT_NE(seen.find("Der Druckertreibername \"" + std::string(c.name) + "\" enthält eine Pfadangabe"),
+              std::string::npos) << seen;
+    EXPECT_EQ(g_print.Driver.name, "NADEL");
+  }
+  EXPECT_EQ(platform::ReadFileBytes(scratch.Path() + "/Q.PRN"), PackDriver(Sample()));
+  EXPECT_FALSE(std::filesystem::exists("x"));
+  std::filesystem::current_path(scratch.Path());
+}
+
+TEST_F(DriverFiles, AFileNamingItselfWithAPathIsNotLoaded) {
+  // EVIL.PRN calls itself "../../Q" and prints into a text file: it would
+  // write Q.TXT two folders up.
+  std::filesystem::create_directories("a/b");
+  PrinterDriver evil = Sample();
+  evil.name = "../../Q";
+  evil.destination = 3;
+  platform::WriteFileBytes("a/b/EVIL.PRN", PackDriver(evil));
+  std::filesystem::current_path("a/b");
+  ResetDriver(g_print.Driver);
+  std::string seen;
+  CaptureScreen(seen);
+  PushKeys({ui::kKeyEnter});
+  EXPECT_FALSE(LoadDriver("EVIL"));
+  EXPECT_NE(seen.find("\"../../Q\" enthält eine Pfadangabe"), std::string::npos) << seen;
+  EXPECT_EQ(g_print.Driver.name, "");
+  CloseOutput();
+  std::filesystem::current_path(scratch.Path());
+  EXPECT_FALSE(std::filesystem::exists("Q.TXT"));
+  EXPECT_FALSE(std::filesystem::exists("Q.TX$"));
+}
+
+TEST_F(DriverFiles, SavingReplacesALinkAtTheNameInsteadOfWritingThroughIt) {
+  platform::WriteFileBytes("VICTIM", "unberührt");
+  ASSERT_EQ(::symlink("VICTIM", "NADEL.PRN"), 0);
+  g_print.Driver = Sample();
+  ASSERT_TRUE(SaveDriver("NADEL"));
+  EXPECT_EQ(platform::ReadFileBytes("VICTIM"), "unberührt");
+  EXPECT_FALSE(std::filesystem::is_symlink("NADEL.PRN"));
+  EXPECT_EQ(platform::ReadFileBytes("NADEL.PRN"), PackDriver(Sample()));
 }
 
 TEST_F(DriverFiles, MissingFileFailsQuietly) {

@@ -5,7 +5,9 @@
 #include "platform/key_input.h"
 #include "platform/printer_port.h"
 #include "print/card_layouts.h"
+#include "print/output_filter.h"
 #include "print/print_state.h"
+#include "ui/dialogs.h"
 #include "ui/key_codes.h"
 #include "ui/key_reader.h"
 #include "ui/message_window.h"
@@ -43,6 +45,11 @@ std::string PrinterErrorText(int status) {
 
 bool PrinterReady() {
   if (g_print.PrintAborted) return false;
+  if (!OutputFileUsable()) {  // told once per job
+    g_print.PrintAborted = true;
+    ui::OkBox.ShowOkWrapped(OutputFileProblem());
+    return false;
+  }
   int status = PrinterStatus();
   if (!StatusShowsError(status)) return true;
   ui::MessageWindow w;
@@ -54,8 +61,14 @@ bool PrinterReady() {
   w.title = "M/ Druckerfehler ";
   w.SetLine(0, " ");
   w.SetLine(1, " ");
-  w.SetLine(2, RuleLine(47));
-  w.SetLine(3, "Fehler beheben oder mit [ESC] abbrechen");
+  int line = 2;
+  if (platform::CurrentPrinterChannel() == platform::PrinterChannel::Nowhere) {
+    // Neither a port device nor the spooler: waiting cannot help.
+    w.SetLine(line++, "Kein Druckeranschluß, kein Drucksystem (lp):"_cp);
+    w.SetLine(line++, "Druck in eine Datei wählen: Config > Drucker"_cp);
+  }
+  w.SetLine(line++, RuleLine(47));
+  w.SetLine(line, "Fehler beheben oder mit [ESC] abbrechen");
   w.Show("");
   do {
     ShowCause(w, status);

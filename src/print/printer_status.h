@@ -18,8 +18,11 @@ namespace print {
 int PrinterStatus();
 // True when the status shows paper out (32) or an error (8).
 bool StatusShowsError(int status);
-// False at once after an abort; else waits in the window while the status
-// shows an error; true when the printer is ready.
+// False at once after an abort, and (with the message why, then as after
+// an abort) when the output file of destination 3 or 4 could not be opened;
+// else waits in the window while the status shows an error; true when the
+// printer is ready.  Without a port device and spooler the window also says
+// so and points to Config > Drucker.
 bool PrinterReady();
 
 // The window's cause line for a status.

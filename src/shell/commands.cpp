@@ -26,6 +26,7 @@
 #include "shell/hot_keys.h"
 #include "shell/info_window.h"
 #include "shell/menu_tree.h"
+#include "shell/profile_work_file.h"
 #include "shell/settings.h"
 #include "ui/dialogs.h"
 #include "ui/colour_picker.h"
@@ -322,8 +323,7 @@ void RunSetupCommand(int item) {
       ApplySettings();
       break;
     case 9:
-      accessories::SetClick(!accessories::ClickState());
-      p.KeyClickOn = accessories::ClickState();
+      ToggleKeyClick();
       break;
     case 10:
       p.FlushAfterWrite = !p.FlushAfterWrite;
@@ -401,6 +401,12 @@ void HotKeyHook(int key, int menu, int item) {
     case HotKey::PreviousCard:
       browse::ShowPreviousCard();
       break;
+    case HotKey::WheelNext:  // the wheel over the card view, no pull-down open
+      if (item == 0) browse::ShowNextCard();
+      break;
+    case HotKey::WheelPrevious:
+      if (item == 0) browse::ShowPreviousCard();
+      break;
     case HotKey::TitleList:
       browse::ShowTitleList();
       break;
@@ -429,10 +435,16 @@ void HotKeyHook(int key, int menu, int item) {
     case HotKey::None:
       break;
   }
+  // A command that ended the program (Alt+X at the first-card question)
+  // ends the menu run too.
+  if (ExitRequested) g_menuBar.RunFinished = true;
   FinishCommand();
   RefreshSetupEntries();
 }
 
-void FinishCommand() { CommitCardFileSet(g_app.settings.FlushAfterWrite); }
+void FinishCommand() {
+  NoteWorkFile();
+  CommitCardFileSet(g_app.settings.FlushAfterWrite);
+}
 
 }  // namespace shell

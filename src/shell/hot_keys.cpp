@@ -20,6 +20,8 @@ constexpr HotKeyEntry kHotKeys[] = {
     {ui::kKeyPgUp, "PgUp", HotKey::PreviousCard},
     {ui::kKeyCtrlLeft, "Ctrl+Left", HotKey::PreviousCard},
     {1, "Ctrl+A", HotKey::PreviousCard},
+    {ui::kMouseDown, "Mausrad", HotKey::WheelNext},
+    {ui::kMouseUp, "Mausrad", HotKey::WheelPrevious},
     {'+', "+", HotKey::MarkCard},
     {'-', "-", HotKey::UnmarkCard},
     {ui::kKeyShiftF10, "Shift+F10", HotKey::InfoWindow},

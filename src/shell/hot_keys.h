@@ -17,6 +17,8 @@ enum class HotKey {
   TitleList,
   NextCard,
   PreviousCard,
+  WheelNext,      // the wheel down over the card view
+  WheelPrevious,
   MarkCard,
   UnmarkCard,
   InfoWindow,

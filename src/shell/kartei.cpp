@@ -173,10 +173,7 @@ void CloseWithoutScreen() {
   // Ended inside a stop for a storage error: the marker stays, so the next
   // start checks the set.
   browse::CloseCardFileSet(!g_store.FatalStopBegun);
-  Profile& p = g_app.settings;
-  p.PullFore = g_menuBar.colours.normalFore;
-  p.PullBack = g_menuBar.colours.normalBack;
-  WriteProfileFile(kProfileBaseName, p, CurrentCard.Title);
+  StoreProfile(kProfileBaseName);
 }
 
 int RunKartei(const CommandLine& cl, const RunHooks& hooks) {

@@ -7,6 +7,7 @@
 #include "frame/app_state.h"
 #include "frame/menu_engine.h"
 #include "frame/profile.h"
+#include "shell/profile_work_file.h"
 #include "ui/dialogs.h"
 #include "ui/entry_fields.h"
 #include "ui/error_handlers.h"
@@ -46,9 +47,13 @@ void ReadProfile(std::string_view baseName) {
   ProfileIo r = ReadProfileFile(baseName, g_app.settings);
   g_app.settings.WorkFileName = cp437::UpperCase(g_app.settings.WorkFileName);
   if (r == ProfileIo::Failed) ui::ReportDiskError();
-  // Where no tones can be played the click stays off, without a word.
-  accessories::SetClick(g_app.settings.KeyClickOn, accessories::ClickNotice::Quiet);
+  StartProfileWorkFile(g_app.settings.WorkFileName, g_app.settings.StartCardTitle);
+  // Where no tones can be played the click stays off, without a word; the
+  // profile keeps it on for a terminal that can play it.
+  const bool clickWanted = g_app.settings.KeyClickOn;
+  accessories::SetClick(clickWanted, accessories::ClickNotice::Quiet);
   g_app.settings.KeyClickOn = accessories::ClickState();
+  g_app.KeyClickKept = clickWanted && !g_app.settings.KeyClickOn;
   ApplySettings();
   if (!g_app.settings.RefusedWorkFile.empty())
     ui::OkBox.ShowOkWrapped(std::string("Der Kartenname \""_cp) + g_app.settings.RefusedWorkFile +
@@ -67,12 +72,29 @@ void StartClockAsSet() {
   if (g_app.settings.ClockOn) accessories::ClockInstall();
 }
 
-void WriteProfile(std::string_view baseName) {
-  ui::Footer.FooterText("Erstelle Profildatei...");
+bool StoreProfile(std::string_view baseName) {
   Profile& p = g_app.settings;
   p.PullFore = g_menuBar.colours.normalFore;
   p.PullBack = g_menuBar.colours.normalBack;
-  if (WriteProfileFile(baseName, p, CurrentCard.Title) != ProfileIo::Ok) ui::ReportDiskError();
+  NoteWorkFile();
+  Profile out = p;
+  out.WorkFileName = g_profileWorkFile.name;
+  out.KeyClickOn = p.KeyClickOn || g_app.KeyClickKept;
+  return WriteProfileFile(baseName, out, g_profileWorkFile.cardTitle) == ProfileIo::Ok;
+}
+
+void WriteProfile(std::string_view baseName) {
+  ui::Footer.FooterText("Erstelle Profildatei...");
+  if (!StoreProfile(baseName)) ui::ReportDiskError();
+}
+
+void ToggleKeyClick() {
+  const bool before = accessories::ClickState();
+  accessories::SetClick(!before);
+  g_app.settings.KeyClickOn = accessories::ClickState();
+  // Switched as asked: the profile follows what is shown.  A click refused
+  // here ("Nur bei AT möglich!") keeps the profile's setting.
+  if (g_app.settings.KeyClickOn != before) g_app.KeyClickKept = false;
 }
 
 void ApplyColourScheme(ColourScheme scheme) {

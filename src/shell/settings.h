@@ -13,6 +13,12 @@ void ReadProfile(std::string_view baseName);
 // "Erstelle Profildatei..." in the footer, then the file; the disk error
 // window when it cannot be written.
 void WriteProfile(std::string_view baseName);
+// The file alone; false when it cannot be written.  The profile names the
+// set of shell/profile_work_file.h, and keeps a key click that was on where
+// no tone can be played.
+bool StoreProfile(std::string_view baseName);
+// The Config item "Tastenklick".
+void ToggleKeyClick();
 
 // Passes the colour and shadow settings to the dialogs, the footer and the
 // menu engine.

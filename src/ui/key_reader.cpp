@@ -5,6 +5,7 @@
 #include "platform/idle_timers.h"
 #include "platform/key_input.h"
 #include "platform/speaker.h"
+#include "ui/field_scope.h"
 #include "ui/key_codes.h"
 
 namespace ui {
@@ -52,6 +53,10 @@ int MouseCode(const platform::MouseReport& m) {
 
 // One key code from the keyboard, or 0 when the key is dropped.
 int KeyCode(platform::KeyStroke k) {
+  if (k.refused != 0) {
+    RefuseTypedCharacter(k.refused);
+    return 0;
+  }
   if (k.ch != 0) return k.ch;
   g_keyReader.LastKeyTyped = false;
   if (k.scan == kCtrlPgUpScan) return kKeyCtrlPgUp;
@@ -82,6 +87,7 @@ int ReadKeyCode() {
     for (;;) {
       if (k.Leaving && k.Leaving()) {
         k.LastKeyTyped = false;
+        k.LastCode = kKeyEsc;
         return kKeyEsc;
       }
       if (k.MousePresent) {
@@ -125,6 +131,7 @@ int ReadKeyCode() {
       k.CalendarHook();
       k.CalendarBusy = false;
     }
+    k.LastCode = code;
     return code;
   }
 }

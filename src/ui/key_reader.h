@@ -35,6 +35,9 @@ struct KeyReaderState {
   // The text cell of the last left click (kMouseClick), for the lists and
   // menus that choose what was clicked.
   int ClickCol = 0, ClickRow = 0;
+  // The code ReadKeyCode returned last (how a field was left: Alt+X ends
+  // the memo as Enter does).
+  int LastCode = 0;
   // True while the program is being ended from outside with work still open:
   // every read then gives Esc at once, so each dialog closes the way Esc
   // closes it.  It may end the program itself once nothing is open.

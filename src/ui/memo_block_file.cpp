@@ -24,8 +24,11 @@ void AskBlockFileName(std::string_view prompt) {
   if (g_memo.BlockFileName.size() > kBlockFileNameMax) g_memo.BlockFileName.resize(kBlockFileNameMax);
 }
 
+// The block file is whole or as it was: the lines go into a new file that
+// takes the old one's place (a link of that name is replaced, not written
+// through).
 bool WriteBlock(const std::string& name) {
-  platform::TextFileWriter out;
+  platform::TextFileReplacer out;
   if (out.Create(name) != 0) return false;
   const MemoBlockRect& b = g_memo.MemoBlock;
   const int width = b.lastCol - b.firstCol + 1;
@@ -33,12 +36,7 @@ bool WriteBlock(const std::string& name) {
     const MemoLine& line = MemoLineAt(r);
     out.WriteLine(std::string_view(line.data() + (b.firstCol - 1), static_cast<std::size_t>(width)));
   }
-  if (out.Close() != 0) {
-    // A half-written block file is worth nothing; the memo goes on.
-    platform::DeleteIfExists(name);
-    return false;
-  }
-  return true;
+  return out.Commit() == 0;
 }
 
 }  // namespace

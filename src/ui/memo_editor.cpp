@@ -8,6 +8,7 @@
 #include "ui/entry_fields.h"
 #include "ui/key_codes.h"
 #include "ui/key_reader.h"
+#include "ui/field_scope.h"
 #include "ui/memo_block_file.h"
 #include "ui/memo_help.h"
 #include "ui/screen_kit.h"
@@ -476,6 +477,7 @@ void MemoCentreLine(int n, int w) {
 
 void MemoEdit() {
   auto& m = g_memo;
+  FieldScope field;
   FieldExitCode = kExitDone;
   const bool cursorWasOn = CursorVisible();
   SetEditCursor();

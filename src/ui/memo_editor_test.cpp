@@ -445,6 +445,26 @@ TEST_F(MemoTest, BlockWriteErrorIsReportedAndLeavesNoHalfFile) {
   EXPECT_EQ(Line(1), "abcd");
 }
 
+TEST_F(MemoTest, ABlockFileIsWholeOrAsItWasAndALinkIsNotWrittenThrough) {
+  Lines({"abcd"});
+  g_memo.BlockFileName = "ALT.TXT";
+  WriteFile("ALT.TXT", "alt\r\n");
+  platform::FileFaults::Fail(platform::FileOp::Write, 1, 39);
+  PushKeys({kAltB, kKeyRight, kAltE, kAltS, kKeyEnter});
+  EditUntilScriptEnds();
+  platform::FileFaults::Clear();
+  EXPECT_NE(RowText(12).find("Block nicht gespeichert"), std::string::npos);
+  EXPECT_EQ(FileBytes("ALT.TXT"), "alt\r\n");
+
+  WriteFile("VICTIM", "unberührt");
+  ASSERT_EQ(::symlink("VICTIM", "LINK.TXT"), 0);
+  g_memo.BlockFileName = "LINK.TXT";
+  Edit({kAltB, kKeyRight, kAltE, kAltS, kKeyEnter, kKeyF10});
+  EXPECT_EQ(FileBytes("VICTIM"), "unberührt");
+  EXPECT_FALSE(std::filesystem::is_symlink("LINK.TXT"));
+  EXPECT_EQ(FileBytes("LINK.TXT"), "ab\r\n");
+}
+
 TEST_F(MemoTest, BlockLoadedAtTheBottomRightKeepsWhatFits) {
   WriteFile("BLOCK.TMP", "1234\r\n5678\r\n9ABC\r\n");
   Lines({"", "", "", "..........", ".........."});

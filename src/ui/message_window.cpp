@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/wrap_text.h"
+#include "ui/field_scope.h"
 #include "ui/key_codes.h"
 #include "ui/key_reader.h"
 #include "ui/screen_kit.h"
@@ -130,7 +131,9 @@ void OkWindow::ShowOk(std::string_view text) {
   DrawButton();
   WaitForKey();
   platform::SleepMs(kOkPauseMs);
-  FlushKeys();
+  // Keys typed ahead are dropped, unless a field is being edited: what was
+  // typed after the window closes belongs to it.
+  if (!EditingField()) FlushKeys();
   Hide();
 }
 

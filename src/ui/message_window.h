@@ -65,7 +65,8 @@ class OkWindow : public MessageWindow {
  public:
   // A blank row and the button row under the text.
   int Height() const override { return LineCount() + 2; }
-  // Show, the " OK " button, a key, a short pause, the keyboard flushed, Hide.
+  // Show, the " OK " button, a key, a short pause, the keyboard flushed
+  // (not while a field is edited, ui/field_scope.h), Hide.
   void ShowOk(std::string_view text);
   // ShowOk with the text broken at blanks into lines of at most width
   // characters, so a long message is wrapped, never cut.

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "ui/entry_fields.h"
+#include "ui/field_scope.h"
 #include "ui/key_codes.h"
 #include "ui/key_reader.h"
 #include "ui/memo_editor.h"
@@ -310,6 +311,7 @@ bool IsDecimalPicture(std::string_view picture) {
 }
 
 void PictureInput(std::string_view picture, std::string& value) {
+  FieldScope field;
   if (OnlyX(picture)) {
     EditAsOneLineMemo(static_cast<int>(picture.size()), value);
     return;

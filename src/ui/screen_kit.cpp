@@ -37,6 +37,7 @@ void PutText(int col, int row, std::string_view text, int firstCol, int lastCol,
     if (col >= firstCol) {
       Cell& cell = g_screen.At(col, row);
       cell.ch = static_cast<std::uint8_t>(c);
+      cell.glyph = 0;
       if (colour) cell.attr = *colour;
     }
     ++col;
@@ -156,6 +157,24 @@ void WriteCentred(int col1, int col2, int row, int fg, int bg, std::string_view 
   int len = static_cast<int>(text.size());
   int col = len >= width ? col1 : col1 + (width - len) / 2;
   WriteAt(col, row, fg, bg, text);
+}
+
+int WriteForeignCharAt(int col, int row, char32_t cp) {
+  if (!platform::ShowableInOneCell(cp)) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string code = "U+";
+    int digits = cp > 0xFFFF ? 5 : 4;
+    if (cp > 0xFFFFF) digits = 6;
+    for (int d = digits - 1; d >= 0; --d) code += kHex[(cp >> (4 * d)) & 0xF];
+    PutText(col, row, code, 1, kScreenCols, nullptr);
+    return static_cast<int>(code.size());
+  }
+  if (!g_screen.Inside(col, row)) return 0;
+  Cell& cell = g_screen.At(col, row);
+  cell.ch = '?';
+  cell.glyph = cp;
+  Touch();
+  return 1;
 }
 
 void ClearRect(int x1, int y1, int x2, int y2, int fg, int bg) {

@@ -86,6 +86,10 @@ void WriteCharsAt(int col, int row, std::string_view text);  // keeps the colour
 void WriteInWindow(int col, int row, int fg, int bg, std::string_view text);
 void WriteCharsInWindow(int col, int row, std::string_view text);
 void WriteCentred(int col1, int col2, int row, int fg, int bg, std::string_view text);
+// A character code page 437 lacks, in one cell with the colours there, when
+// the screen can show it in one cell; otherwise its code ("U+1F600") from
+// col on.  Returns the number of cells written.
+int WriteForeignCharAt(int col, int row, char32_t cp);
 
 // Rectangles.
 void ClearRect(int x1, int y1, int x2, int y2, int fg, int bg);

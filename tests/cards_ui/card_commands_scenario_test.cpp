@@ -47,6 +47,19 @@ class Keys {
     });
     return *this;
   }
+  // A step of the mouse wheel (a script with one has a mouse from the start).
+  Keys& Wheel(platform::Wheel w) {
+    steps_.push_back([w](platform::ScriptedInput& in) {
+      in.SetMouseAvailable(true);
+      in.PushWheel(w);
+    });
+    return *this;
+  }
+  // What follows is typed later (after a flush of the keys typed ahead).
+  Keys& Pause() {
+    steps_.push_back([](platform::ScriptedInput& in) { in.PushPause(1); });
+    return *this;
+  }
   Keys& Ok() {
     steps_.push_back([](platform::ScriptedInput& in) {
       in.PushCode(kKeyEnter);
@@ -126,29 +139,31 @@ TEST(CardDeletion, TheOnlyCardLeadsToTheFirstCardQuestion) {
   EXPECT_EQ(r.Cells(6, 7, 3), "   ");
   EXPECT_EQ(Counts(r), " 0/0  ");
 
-  // Esc cannot leave the first card out, nor can an empty title.
-  r = ScreenAfter(one, Start().K({kKeyDel, 'j', kKeyEnter, kKeyEsc, kKeyEnter}));
-  EXPECT_EQ(r.errorTones, 1);
+  // An empty title cannot be stored.
+  r = ScreenAfter(one, Start().K({kKeyDel, 'j', kKeyEnter, kKeyEnter}));
   EXPECT_TRUE(Shows(r, "Sie müssen einen Kartentitel angeben!"));
   EXPECT_EQ(r.Cells(1, 25, 45), Padded(" Bitte geben Sie die erste Karteikarte ein!", 45));
 }
 
 TEST(CardDeletion, FirstCardEnteredAfterTheOnlyCardWasDeleted) {
   Outcome o = Play({{"Apfel", {"rot"}}},
-                   Start().K({kKeyDel, 'j', kKeyEnter, kKeyEsc, kKeyEnter}).Ok().T("Birne").K({kKeyEnter}).T("grün").K({kKeyEsc}));
+                   Start().K({kKeyDel, 'j', kKeyEnter, kKeyEnter}).Ok().T("Birne").K({kKeyEnter}).T("grün").K({kKeyEsc}));
   EXPECT_EQ(Title(o.screen), Padded("Birne"));
   EXPECT_EQ(o.screen.Cells(6, 7, 4), "grün");
   EXPECT_EQ(Counts(o.screen), " 1/0  ");
   EXPECT_EQ(o.stored, " Birne\n  grün\n");
 }
 
-TEST(CardDeletion, EscOnATypedFirstTitleAsksAgain) {
-  // Esc never leaves the first-card entry, also with a title typed; the
-  // title stays in its field and Enter then takes it.
+TEST(CardDeletion, EscAndNeinOnATypedFirstTitleKeepIt) {
+  // Esc on the first-card entry asks whether to end the program; "Nein"
+  // keeps the title typed in its field and Enter then takes it.
   const std::vector<CardSpec> one = {{"Apfel", {"rot"}}};
   Keys typed = Start().K({kKeyDel, 'j', kKeyEnter}).T("Birne").K({kKeyEsc});
   RunResult r = ScreenAfter(one, typed);
-  EXPECT_EQ(r.errorTones, 1);
+  EXPECT_TRUE(Shows(r, "Programm beenden?"));
+  typed.K({'n'});
+  r = ScreenAfter(one, typed);
+  EXPECT_EQ(Title(r), Padded("Birne"));
   EXPECT_EQ(r.Cells(1, 25, 45), Padded(" Bitte geben Sie die erste Karteikarte ein!", 45));
   EXPECT_EQ(Counts(r), " 0/0  ");
   Outcome o = Play(one, Keys(typed).K({kKeyEnter}).T("grün").K({kKeyEsc}));
@@ -422,6 +437,88 @@ TEST(CardRetitle, EscOnAMarkedCardKeepsTitleAndMark) {
   EXPECT_EQ(Counts(o.screen), " 3/1  ");
   EXPECT_EQ(o.stored,
             " Apfel\n  Inhalt von Apfel\n*Birne\n  Inhalt von Birne\n  \n  dritte Zeile\n Zebra\n  Inhalt von Zebra\n");
+}
+
+}  // namespace
+}  // namespace cards_ui_test
+
+namespace cards_ui_test {
+namespace {
+
+TEST(FieldKeys, WhatIsTypedAfterTheHelpOfTheTitleFieldReachesIt) {
+  // F1 in the title field of a new card: two help pages, each closed with
+  // a key; everything typed ahead after them goes into the card.
+  Outcome o = Play(kThree, Start().K({kKeyIns, kKeyF1, kKeyEnter, kKeyEnter}).T("Müller, Hans").K({kKeyEnter})
+                               .T("Zeile eins").K({kKeyEnter}).T("Zeile zwei").K({kKeyEnter}).T("Zeile drei").K({kKeyEsc}));
+  EXPECT_EQ(Title(o.screen), Padded("Müller, Hans"));
+  EXPECT_EQ(o.screen.Cells(6, 9, 10), "Zeile drei");
+  for (const char* stored : {"\n Müller, Hans\n  Zeile eins", "\n  Zeile zwei", "\n  Zeile drei\n"})
+    EXPECT_NE(o.stored.find(stored), std::string::npos) << o.stored;
+}
+
+TEST(FieldKeys, AMessageOutsideAFieldStillDropsWhatWasTypedAhead) {
+  // "Keine Karte zum Wiederherstellen vorhanden!" closed with Enter: the
+  // PgDn typed at once after it is dropped, as before.
+  RunResult r = ScreenAfter(kThree, Start().K({kAltK, 'W', kKeyEnter, kKeyPgDn}).Pause().K({kKeyEsc}));
+  EXPECT_EQ(Title(r), Padded("Apfel"));
+}
+
+TEST(Wheel, DoesWhatUpAndDownDoInEachPlace) {
+  using platform::Wheel;
+  struct Case {
+    std::string name;
+    Keys keys;
+    std::function<void(const RunResult&)> check;
+  };
+  const std::vector<Case> cases = {
+      {"card view: the next card, no menu", Start().Wheel(Wheel::Down),
+       [](const RunResult& r) {
+         EXPECT_EQ(Title(r), Padded("Birne"));
+         EXPECT_FALSE(Shows(r, "eXakter Kartentitel"));
+         EXPECT_FALSE(Shows(r, "Editieren          F2"));
+       }},
+      {"card view: down twice and up once", Start().Wheel(Wheel::Down).Wheel(Wheel::Down).Wheel(Wheel::Up),
+       [](const RunResult& r) { EXPECT_EQ(Title(r), Padded("Birne")); }},
+      {"card view: up on the first card only sounds the tone", Start().Wheel(Wheel::Up),
+       [](const RunResult& r) {
+         EXPECT_EQ(Title(r), Padded("Apfel"));
+         EXPECT_EQ(r.errorTones, 1);
+       }},
+      {"an open pull-down: the highlight moves, the card stays", Start().K({kAltS}).Wheel(Wheel::Down),
+       [](const RunResult& r) {
+         EXPECT_EQ(r.Cells(1, 25, 43), Padded(" Suchen nach einem Teil des Kartentitels", 43));
+         EXPECT_TRUE(Shows(r, "eXakter Kartentitel"));
+       }},
+      {"the title list: the bar moves down", Start().K({kKeyF10}).Wheel(Wheel::Down).Wheel(Wheel::Down),
+       [](const RunResult& r) { EXPECT_EQ(r.Cells(4, 8, 8), "►  Zebra"); }},
+      {"the editor: the cursor goes down a line", Start().K({kKeyF2}).Wheel(Wheel::Down).Wheel(Wheel::Down),
+       [](const RunResult& r) { EXPECT_EQ(r.Cells(7, 6, 10), "Zeile   3 "); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.check(ScreenAfter(kThree, c.keys));
+  }
+}
+
+TEST(Typing, ACharacterNoCardCanHoldIsNamedOnceInTheFooter) {
+  // Two euro signs in the title: the tone each time, the note once; the
+  // title keeps what could be typed.
+  RunResult r = ScreenAfter(kThree, Start().K({kKeyIns}).T("Preis € und €"));
+  EXPECT_EQ(r.errorTones, 2);
+  EXPECT_EQ(Title(r), Padded("Preis  und "));
+  EXPECT_NE(r.Row(25).find("Zeichen nicht speicherbar: €"), std::string::npos) << r.Row(25);
+
+  // One the screen cannot show in a cell is named by its code; in the
+  // editor as in the title.
+  r = ScreenAfter(kThree, Start().K({kKeyF2}).T("a😀b"));
+  EXPECT_EQ(r.errorTones, 1);
+  EXPECT_NE(r.Row(25).find("Zeichen nicht speicherbar: U+1F600"), std::string::npos) << r.Row(25);
+  EXPECT_EQ(r.Cells(6, 7, 3), "abh");
+
+  // The field left, the footer is as before.
+  r = ScreenAfter(kThree, Start().K({kKeyIns}).T("Neu ş").K({kKeyEnter}));
+  EXPECT_EQ(r.Row(25).find("Zeichen nicht speicherbar"), std::string::npos) << r.Row(25);
+  EXPECT_NE(r.Row(25).find("Volltexteditor"), std::string::npos) << r.Row(25);
 }
 
 }  // namespace

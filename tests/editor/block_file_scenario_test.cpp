@@ -148,6 +148,19 @@ TEST_F(BlockFileScenario, FailedSaveLeavesTheOldFileAndSaysSo) {
   }
 }
 
+TEST_F(BlockFileScenario, ALinkAtTheNameIsReplacedNotWrittenThrough) {
+  platform::WriteFileBytes("VICTIM", "unberührt");
+  fs::create_symlink("VICTIM", "BLOCK.TXT");
+  lines = Content({"neu"});
+  MarkLines(1, 1);
+  SaveAs("block");
+  PushKeys({'j', kKeyEsc});
+  Edit();
+  EXPECT_EQ(platform::ReadFileBytes("VICTIM"), "unberührt");
+  EXPECT_FALSE(fs::is_symlink("BLOCK.TXT"));
+  EXPECT_EQ(platform::ReadFileBytes("BLOCK.TXT"), "neu\r\n");
+}
+
 // --- loading -----------------------------------------------------------------
 
 TEST_F(BlockFileScenario, LoadedLinesGoBeforeTheCursorLineAsALineBlock) {

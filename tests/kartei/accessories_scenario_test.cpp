@@ -154,5 +154,29 @@ TEST_F(Accessories, KeyClickSwitchAndProfile) {
   EXPECT_NE(p.find(".CLICK   :0\r\n"), std::string::npos) << p;
 }
 
+TEST_F(Accessories, KeyClickOfTheProfileIsKeptWhereNoToneCanBePlayed) {
+  RunOptions bellOnly;
+  bellOnly.tones = false;
+  auto profileAfter = [&](std::vector<int> keys) {
+    s.WriteFile("ZMKARTEI.PRO", ".WORKFILE:ADRESSEN\r\n.CLICK   :1\r\n");
+    RunResult r = s.Run({"ADRESSEN"}, [&](platform::ScriptedInput& in) {
+      for (int k : keys) in.PushCode(k);
+      in.PushPause(1);  // after the flush of a message
+      in.PushCodes({kKeyAltX, kKeyEnter});
+    }, bellOnly);
+    EXPECT_EQ(r.exitCode, 0);
+    return s.ReadFile("ZMKARTEI.PRO");
+  };
+  // Off here (no check mark), on again in the profile.
+  s.WriteFile("ZMKARTEI.PRO", ".WORKFILE:ADRESSEN\r\n.CLICK   :1\r\n");
+  RunResult r = s.Run({"ADRESSEN"}, {kKeyEnter, kAltC}, bellOnly);
+  EXPECT_EQ(r.Cells(55, 11, 18), " Tastenklick      ");
+  std::string p = profileAfter({kKeyEnter});
+  EXPECT_NE(p.find(".CLICK   :1\r\n"), std::string::npos) << p;
+  // Asking for it here is refused and changes nothing either.
+  p = profileAfter({kKeyEnter, kAltC, 'T', kKeyEnter});
+  EXPECT_NE(p.find(".CLICK   :1\r\n"), std::string::npos) << p;
+}
+
 }  // namespace
 }  // namespace kartei_test

@@ -120,7 +120,7 @@ Report InChild(const std::string& dir, Fn fn, int timeoutSeconds = 0, bool* hung
 std::string RunResult::Cells(int col, int row, int count) const {
   std::string out;
   for (int c = col; c < col + count && c <= platform::kScreenCols; ++c)
-    cp437::AppendUtf8(out, cp437::kToUnicode[cells[static_cast<std::size_t>((row - 1) * 80 + c - 1)].ch]);
+    cp437::AppendUtf8(out, platform::ShownCharacter(cells[static_cast<std::size_t>((row - 1) * 80 + c - 1)]));
   return out;
 }
 
@@ -245,9 +245,12 @@ RunResult Scenario::Run(std::vector<std::string> args,
     auto display = std::make_shared<platform::HeadlessDisplay>();
     display->displayType = options.displayType;
     platform::SetDisplay(display);
-    platform::SetSpeakerHooks({[] { ++bells; }, [](int hz, int) {
-                                 if (hz == 600) ++tones;
-                               }});
+    if (options.tones)
+      platform::SetSpeakerHooks({[] { ++bells; }, [](int hz, int) {
+                                   if (hz == 600) ++tones;
+                                 }});
+    else
+      platform::SetSpeakerHooks({[] { ++bells; }, nullptr});
     if (options.freeDiskBytes >= 0) {
       std::int64_t free = options.freeDiskBytes;
       shell::SetFreeDiskBytesSource([free] { return free; });

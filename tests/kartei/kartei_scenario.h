@@ -51,6 +51,7 @@ struct RunOptions {
   // takes this user id; -1 keeps the tests' own.
   int runAsUser = -1;
   int timeoutSeconds = 0;           // 0: none; a run still going then is killed
+  bool tones = true;                // false: a terminal that has only its bell
   // Called in the child when the run ends (up to 4 KB of text come back).
   std::function<std::string()> note;
   // XDG_CONFIG_HOME of the run; empty: the scenario's own (see Scenario).

@@ -23,6 +23,12 @@ constexpr int kAltA = 158, kAltC = 174;
 
 std::string Rule() { return print::RuleLine(); }
 
+bool Shows(const RunResult& r, const std::string& text) {
+  for (int row = 1; row <= 25; ++row)
+    if (r.Row(row).find(text) != std::string::npos) return true;
+  return false;
+}
+
 std::string Driver(const std::string& name, int destination, int pageLength) {
   print::PrinterDriver d;
   print::ResetDriver(d);
@@ -70,7 +76,9 @@ TEST_F(PrintScenario, CurrentCardAndTitleList) {
   Profile(".DRUCKER :LISTE\r\n");
   RunResult r = s.Run({"ADRESSEN"}, {kKeyEnter, kKeyPgDn, kAltA, 'K'});
   EXPECT_EQ(s.ReadFile("LISTE.ASC"), "Birne\r\n" + Rule() + "\r\n" + Padded("Inhalt von Birne") + "\r\n \r\n\f");
-  EXPECT_EQ(r.Cells(1, 25, 45), " Ausdruck der aktuell angezeigten Karteikarte");  // the pull-down is back
+  // The footer names the file until the next key; the pull-down is back.
+  EXPECT_EQ(r.Cells(1, 25, 45), " Ausdruck in Datei LISTE.ASC geschrieben     ");
+  EXPECT_TRUE(Shows(r, "aktuelle Karteikarte drucken"));
   r = s.Run({"ADRESSEN"}, {kKeyEnter, kAltA, 'T'});
   EXPECT_EQ(s.ReadFile("LISTE.ASC"), "\r\n\r\n\r\nListe der Kartentitel       Kartei:ADRESSEN    Kartenanzahl:3\r\n" + Rule() +
                                          "\r\nApfel\r\nBirne\r\nZebra\r\n\f");
@@ -152,10 +160,13 @@ TEST_F(PrintScenario, NoStatOnAPortWithoutPrinter) {
     GTEST_SKIP() << "a parallel port is present";
   s.WriteFile("PORT.PRN", Driver("PORT", 1, 72));
   Profile(".DRUCKER :PORT\r\n");
-  // Without a device and a spooler the port is off line: the error window.
+  // Without a device and a spooler the port is off line: the error window,
+  // which says why and where to choose printing into a file.
   RunResult r = s.Run({"ADRESSEN"}, {kKeyEnter, kAltA, 'K'});
-  EXPECT_NE(r.Row(12).find("\"Drucker ist Off-Line geschaltet\""), std::string::npos) << r.Row(12);
-  EXPECT_NE(r.Row(10).find(" Druckerfehler "), std::string::npos) << r.Row(10);
+  EXPECT_NE(r.Row(9).find(" Druckerfehler "), std::string::npos) << r.Row(9);
+  EXPECT_NE(r.Row(11).find("\"Drucker ist Off-Line geschaltet\""), std::string::npos) << r.Row(11);
+  EXPECT_NE(r.Row(12).find("Kein Druckeranschluß, kein Drucksystem (lp):"), std::string::npos) << r.Row(12);
+  EXPECT_NE(r.Row(13).find("Druck in eine Datei wählen: Config > Drucker"), std::string::npos) << r.Row(13);
   // Esc gives up; the menu is back.
   r = s.Run({"ADRESSEN"}, {kKeyEnter, kAltA, 'K', kKeyEsc});
   EXPECT_EQ(r.Row(10).find("Druckerfehler"), std::string::npos);
@@ -163,6 +174,57 @@ TEST_F(PrintScenario, NoStatOnAPortWithoutPrinter) {
   r = s.Run({"ADRESSEN", "/nostat"}, {kKeyEnter, kAltA, 'K'});
   EXPECT_EQ(r.Row(12).find("Off-Line"), std::string::npos) << r.Row(12);
   EXPECT_EQ(r.Cells(1, 25, 45), " Ausdruck der aktuell angezeigten Karteikarte");
+}
+
+TEST_F(PrintScenario, ADriverNamedWithAPathPrintsNothingOutsideTheDirectory) {
+  // In a/b a driver file calls itself "../../Q" and prints into a text file:
+  // Q.TXT would land here, two folders up.
+  std::filesystem::create_directories(s.Path("a/b"));
+  s.MakeCardFile("a/b/ADRESSEN", {"Apfel"});
+  s.WriteFile("a/b/EVIL.PRN", Driver("../../Q", 3, 72));
+  RunResult r = s.Run({"a/b/ADRESSEN"}, {kKeyEnter, kAltC, 'D', kKeyEnter});
+  EXPECT_TRUE(Shows(r, "Der Druckertreibername \"../../Q\" enthält eine Pfadangabe")) << r.Row(11);
+  r = s.Run({"a/b/ADRESSEN"}, {kKeyEnter, kAltC, 'D', kKeyEnter, kKeyEnter});
+  EXPECT_TRUE(Shows(r, "Fehler beim Laden. LPT1 als Textdrucker angewählt"));
+  // Printing then goes to LPT1, which is not there; nothing is written.
+  r = s.Run({"a/b/ADRESSEN"}, [](platform::ScriptedInput& in) {
+    in.PushCodes({kKeyEnter, kAltC, 'D', kKeyEnter, kKeyEnter});
+    in.PushPause(1);
+    in.PushCodes({kKeyEnter});
+    in.PushPause(1);
+    in.PushCodes({kAltA, 'K', kKeyEsc, kKeyAltX, kKeyEnter});
+  });
+  EXPECT_EQ(r.exitCode, 0);
+  for (const char* name : {"Q.TXT", "Q.TX$", "a/Q.TXT", "a/b/Q.TXT"}) EXPECT_FALSE(s.Exists(name)) << name;
+}
+
+TEST_F(PrintScenario, APlantedLinkAtThePrintFileIsNamedAndNotWrittenThrough) {
+  // Two directories: a run stopped while it waits gets its files back as
+  // copies, links included.
+  auto plant = [](const Scenario& in) {
+    in.WriteFile("ZMKARTEI.PRO", "Zettelmeister 2.0 Profildatei\r\n\r\n.DRUCKER :LISTE\r\n.CARDSIZE:0\r\n");
+    in.WriteFile("OPFER", "unberührt");
+    std::filesystem::create_symlink("OPFER", in.Path("LISTE.ASC"));
+  };
+  Scenario t;
+  t.MakeCardFile("ADRESSEN", {"Apfel"});
+  t.WriteFile("LISTE.PRN", Driver("LISTE", 4, 72));
+  plant(t);
+  RunResult r = t.Run({"ADRESSEN"}, {});
+  EXPECT_TRUE(Shows(r, "An der Stelle der Druckdatei LISTE.ASC steht ein"));
+  EXPECT_TRUE(Shows(r, "symbolischer Verweis"));
+
+  plant(s);
+  r = s.Run({"ADRESSEN"}, [](platform::ScriptedInput& in) {
+    in.PushCodes({kKeyEnter});
+    in.PushPause(1);
+    in.PushCodes({kKeyEnter, kAltA, 'K', kKeyEnter});
+    in.PushPause(1);
+    in.PushCodes({kKeyAltX, kKeyEnter});
+  });
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(s.ReadFile("OPFER"), "unberührt");
+  EXPECT_TRUE(std::filesystem::is_symlink(s.Path("LISTE.ASC")));
 }
 
 }  // namespace

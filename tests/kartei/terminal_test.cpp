@@ -199,3 +199,34 @@ TEST_F(KarteiTerminal, WithoutAUtf8LocaleFramesAreLineDrawingAndUmlautsTheirLett
 
 }  // namespace
 }  // namespace kartei_test
+
+namespace kartei_test {
+namespace {
+
+TEST(KarteiTerminalFirstCard, AnEmptyFolderLeadsOutAndACharacterNoCardHoldsIsNamed) {
+  if (!zm_test::HaveTmux()) GTEST_SKIP() << "tmux missing";
+  Scenario s;
+  Tmux t(s.Dir());
+  t.Keys("'" KARTEI_PATH "; echo EXIT=$?' Enter");
+  ASSERT_TRUE(t.WaitFor("Bytes RAM frei")) << t.Screen();
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("ist keine Karte")) << t.Screen();
+  // Esc alone (no key after it) asks; "Nein" goes on to the title field.
+  t.Keys("Escape");
+  ASSERT_TRUE(t.WaitFor("Programm beenden?")) << t.Screen();
+  t.Keys("n");
+  ASSERT_TRUE(zm_test::WaitUntil([&] { return t.Screen().find("Programm beenden?") == std::string::npos; }))
+      << t.Screen();
+  t.Keys("-l '5 €'");
+  ASSERT_TRUE(t.WaitFor("Zeichen nicht speicherbar: €")) << t.Screen();
+  t.Keys("M-x");
+  ASSERT_TRUE(t.WaitFor("Auf Wiedersehen!")) << t.Screen();
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("EXIT=0")) << t.Screen();
+  // The set made for the question is gone again; no profile was there, none is left.
+  EXPECT_FALSE(s.Exists("ZMKARTEI.DAT"));
+  EXPECT_FALSE(s.Exists("ZMKARTEI.PRO"));
+}
+
+}  // namespace
+}  // namespace kartei_test

@@ -10,6 +10,7 @@
 
 #include "frame/menu_engine.h"
 #include "platform/halt.h"
+#include "platform/screen_grid.h"
 #include "ui/key_codes.h"
 
 namespace monkey {
@@ -138,8 +139,21 @@ class MonkeyInput final : public platform::InputSource {
     if (hook && hook.target<CountingHook>() == nullptr) hook = CountingHook{hook};
   }
 
+  // The question at the first-card entry of an empty set.
+  static bool ProgramEndAsked() {
+    static constexpr std::string_view kQuestion = "Programm beenden?";
+    for (int row = 1; row <= platform::g_screen.rows; ++row) {
+      std::string text;
+      for (int col = 1; col <= platform::kScreenCols; ++col) text += static_cast<char>(platform::g_screen.At(col, row).ch);
+      if (text.find(kQuestion) != std::string::npos) return true;
+    }
+    return false;
+  }
+
   static bool WouldEnd(int code) {
     if (code == kKeyAltX) return true;
+    if (ProgramEndAsked())
+      return code == 'J' || code == 'j' || code == kKeyEnter || code == kKeyDown || code == kMouseClick;
     const auto& bar = shell::g_menuBar;
     if (bar.CurrentMenu != kDateiMenu || !shell::PullDownOnScreen()) return false;
     if (code == 'E' || code == 'e') return true;

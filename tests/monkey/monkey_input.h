@@ -2,8 +2,8 @@
 // reads them, weighted towards the real commands (stepping, new and edited
 // cards, deleting with "J", marks, title lists, searches, menus, typing).
 // Until the given number of keys is used up, no key reaches the program that
-// would end it: Alt+X, and "E" or Enter on the Exit item of the Datei menu
-// are dropped.  Then it asks the program to end (Esc, Alt+X, Enter, over and
+// would end it: Alt+X, "E" or Enter on the Exit item of the Datei menu, and
+// "J" or Enter on "Programm beenden?" are dropped.  Then it asks the program to end (Esc, Alt+X, Enter, over and
 // over) and stops the run when the program does not end.
 //
 // Lives in the child process that runs kartei; MonkeyReport() tells what it

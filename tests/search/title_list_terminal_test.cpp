@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "../kartei/kartei_scenario.h"
+#include "../support/tmux_session.h"
 #include "search_fixture.h"
 
 namespace search_test {
@@ -32,7 +33,7 @@ class Tmux {
     Run("new-session -d -x 80 -y 25 -c " + dir + " \"sh -c 'echo SHELL-PROMPT; exec sh'\"");
     WaitFor("SHELL-PROMPT");
   }
-  ~Tmux() { Run("kill-server"); }
+  ~Tmux() { zm_test::EndTmuxServer(socket_); }
   std::string Run(const std::string& args) const { return Shell("tmux -L " + socket_ + " " + args + " 2>/dev/null"); }
   void Keys(const std::string& keys) const { Run("send-keys " + keys); }
   std::string Screen() const { return Run("capture-pane -p"); }

@@ -36,6 +36,16 @@ inline std::string Quote(const std::string& s) {
 
 inline bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
+// Ends the private tmux server of the socket name and removes its socket,
+// which tmux leaves behind in the system's temporary folder
+// ($TMUX_TMPDIR or /tmp, then tmux-UID).
+inline void EndTmuxServer(const std::string& socket) {
+  Shell("tmux -L " + socket + " kill-server 2>/dev/null");
+  const char* tmp = std::getenv("TMUX_TMPDIR");
+  const std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/tmux-" + std::to_string(::getuid());
+  ::unlink((dir + "/" + socket).c_str());
+}
+
 inline bool WaitUntil(const std::function<bool()>& ok, int timeoutMs = 10000) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (std::chrono::steady_clock::now() < end) {
@@ -67,7 +77,7 @@ class TmuxSession {
     Run("set-option -g window-size manual");
     Run("resize-window -t main -x 80 -y 25");
   }
-  ~TmuxSession() { Run("kill-server"); }
+  ~TmuxSession() { EndTmuxServer(socket_); }
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
 

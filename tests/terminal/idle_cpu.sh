@@ -15,7 +15,27 @@ command -v tmux >/dev/null || { echo "tmux is not installed"; exit 0; }
 sock="zm-idle-$$"
 log=$(mktemp)
 work=$(mktemp -d)
-trap 'tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$log" "$work"' EXIT
+pid="" kpid=""
+# Waits until the process of that id and command name has ended; one still
+# there after 10 s is killed.
+wait_gone() {
+  local p=$1 name=$2
+  alive() { [ -n "$p" ] && [ "$(cat "/proc/$p/comm" 2>/dev/null)" = "$name" ]; }
+  for _ in $(seq 100); do alive || return 0; sleep 0.1; done
+  kill -KILL "$p" 2>/dev/null || true
+  for _ in $(seq 50); do alive || return 0; sleep 0.1; done
+}
+# The hang-up of the killed server wakes kartei, which then closes its set
+# and writes its profile into $work: the folder goes only once the programs
+# have ended.
+cleanup() {
+  tmux -L "$sock" kill-server 2>/dev/null || true
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$sock"  # tmux leaves its socket behind
+  wait_gone "$pid" "$(basename "$probe" | cut -c1-15)"
+  wait_gone "$kpid" kartei
+  rm -rf "$log" "$work"
+}
+trap cleanup EXIT
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 hz=$(getconf CLK_TCK)
 

@@ -293,7 +293,17 @@ void PutCell(int col, int row, const Cell& cell, bool brightBackground) {
   attr_t attrs = A_NORMAL;
   short pair = 0;
   Attributes(cell.attr, brightBackground, attrs, pair);
-  PutGlyph(row - 1 + g_term.offsetRow, col - 1 + g_term.offsetCol, cell.ch, attrs, pair);
+  const int y = row - 1 + g_term.offsetRow, x = col - 1 + g_term.offsetCol;
+  if (cell.glyph != 0) {
+    // A character code page 437 lacks (typed, shown, never stored): as it
+    // is where the locale holds it, else a question mark.
+    wchar_t wc[2] = {LocaleShows(static_cast<wchar_t>(cell.glyph)) ? static_cast<wchar_t>(cell.glyph) : L'?', 0};
+    cchar_t cc;
+    setcchar(&cc, wc, attrs, pair, nullptr);
+    mvadd_wch(y, x, &cc);
+    return;
+  }
+  PutGlyph(y, x, cell.ch, attrs, pair);
 }
 
 // The note that asks for a larger window, wrapped to the window's width.
@@ -501,8 +511,8 @@ class TerminalInput final : public InputSource {
         case DecodedInput::Kind::WheelStep:
           if (wheel_.size() < 16) wheel_.push_back(in.wheel);
           break;
-        case DecodedInput::Kind::Unstorable:
-          ErrorToneSequence();  // a character no card can hold
+        case DecodedInput::Kind::Unstorable:  // refused by the key reader, in its turn
+          if (keys_.size() < KeyDecoder::kMaxPending) keys_.push_back(KeyStroke{0, 0, in.codePoint});
           break;
       }
     }

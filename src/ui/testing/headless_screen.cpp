@@ -48,7 +48,7 @@ void HeadlessScreen::TearDown() {
 std::string HeadlessScreen::CellsText(int col, int row, int count) {
   std::string out;
   for (int c = col; c < col + count && c <= platform::kScreenCols; ++c)
-    cp437::AppendUtf8(out, cp437::kToUnicode[platform::g_screen.At(c, row).ch]);
+    cp437::AppendUtf8(out, platform::ShownCharacter(platform::g_screen.At(c, row)));
   return out;
 }
 
