@@ -291,11 +291,14 @@ void RenameCardFile() {
     const bool always = ext == ".DAT" || ext == ".ZKX";
     if (always || platform::FileExists(file)) moves.push_back({MoveKind::Move, file, CardSetFileName(target, ext)});
   }
+  // The journal stays until the profile names the new set: a start after a
+  // stop in between follows the set to its new name.
   int error = 0;
-  if (!PutFilesInPlace(from, moves, error)) platform::RunTimeError(error != 0 ? error : 5);
+  if (!PutFilesInPlace(from, moves, error, true)) platform::RunTimeError(error != 0 ? error : 5);
   shell::WorkFileName = target.substr(0, kMaxBaseName);
   g_workFile.lockedBase = shell::WorkFileName;
-  OpenWorkSet(nullptr);
+  if (OpenWorkSet(nullptr) && g_workFile.afterRename) g_workFile.afterRename();
+  RemoveJournal(from);
 }
 
 void MergeCardFile() {

@@ -31,6 +31,9 @@ struct WorkFileState {
   // Runs last in StorageErrorStop with the text for the console: gives the
   // terminal back and writes it there.
   std::function<void(std::string_view cp437Text)> afterStop;
+  // Runs after the open set got a new name (the shell writes the profile,
+  // so a start after a kill finds the set under its new name).
+  std::function<void()> afterRename;
   // Sets renamed by the journals completed in this run: old base, new base.
   std::vector<std::pair<std::string, std::string>> renamedSets;
 };

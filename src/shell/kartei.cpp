@@ -202,6 +202,7 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   platform::InstallTerminationSignals();
   InstallTerminationCheck();
   g_cards.AfterCommit = hooks.afterCommand;
+  browse::g_workFile.afterRename = [] { WriteProfile(kProfileBaseName); };
   // Whatever the program shows or asks next, the work done so far is on
   // disk first (as the setting promises).
   ui::g_keyReader.BeforeWait = [] { CommitCardFileSet(g_app.settings.FlushAfterWrite); };
@@ -293,6 +294,7 @@ int RunKartei(const CommandLine& cl, const RunHooks& hooks) {
   platform::SetTerminationHandler(nullptr);
   ui::g_keyReader.Leaving = nullptr;
   g_cards.AfterCommit = nullptr;
+  browse::g_workFile.afterRename = nullptr;
   ui::g_keyReader.BeforeWait = nullptr;
   g_cards.ShowFooter = nullptr;
   g_cards.EnoughDiskSpace = nullptr;

@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "card_set_files.h"
+#include "cut_support.h"
 #include "platform/cp437.h"
 #include "platform/testing/power_cut.h"
 #include "recorded_run.h"
@@ -35,26 +36,6 @@ using platform::DiskHistory;
 
 constexpr int kAltD = 160, kAltM = 178;
 const std::string kBase = "PC";
-
-std::string ScratchDir(const std::string& tag) {
-  std::string pattern = (fs::temp_directory_path() / ("zm-" + tag + "-XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr) return {};
-  return pattern;
-}
-
-// A scratch directory for the life of the object.
-class Scratch {
- public:
-  explicit Scratch(const std::string& tag) : dir_(ScratchDir(tag)) {}
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  const std::string& Dir() const { return dir_; }
-
- private:
-  std::string dir_;
-};
 
 // The counts of one run of cuts.
 struct Figures {
@@ -111,12 +92,6 @@ void Judge(const std::vector<const SetState*>& window, const SetState& after, Fi
   }
 }
 
-SetState StateOf(const DirectoryImage& files, const std::string& base) {
-  Scratch s("state");
-  platform::WriteDirectoryImage(s.Dir(), files);
-  return ReadSetOnDisk(s.Dir(), base);
-}
-
 // A recorded kartei run: the disk's history and the set at every moment it
 // confirmed (0: before the run).
 struct KarteiHistory {
@@ -156,23 +131,6 @@ KarteiHistory RecordKartei(const std::string& dir, const std::function<void(plat
     EXPECT_EQ(ToText(ReadSetOnDisk(killed.Dir(), kBase)), ToText(h.states[m + 1])) << "killed at confirmed moment " << m + 1;
   }
   return h;
-}
-
-// Where to cut: every commit (of a file or of the directory), and writes
-// picked at random.
-std::vector<std::size_t> CutPoints(const DiskHistory& disk, int randomWrites, std::uint32_t seed) {
-  std::mt19937 random(seed);
-  std::vector<std::size_t> cuts, writes;
-  for (std::size_t i = 0; i < disk.EventCount(); ++i) {
-    const DiskEvent::Kind k = disk.Event(i).kind;
-    if (k == DiskEvent::Kind::Committed || k == DiskEvent::Kind::DirectoryCommitted) cuts.push_back(i);
-    if (k == DiskEvent::Kind::Written) writes.push_back(i);
-  }
-  std::shuffle(writes.begin(), writes.end(), random);
-  if (writes.size() > static_cast<std::size_t>(randomWrites)) writes.resize(static_cast<std::size_t>(randomWrites));
-  cuts.insert(cuts.end(), writes.begin(), writes.end());
-  std::sort(cuts.begin(), cuts.end());
-  return cuts;
 }
 
 // Which cuts one test makes: each cut point (its shard's share) with

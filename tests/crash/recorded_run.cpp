@@ -132,6 +132,7 @@ Recording RecordInChild(const std::string& dir, const std::function<int(platform
   int status = 0;
   ::waitpid(pid, &status, 0);
   rec.finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  rec.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   rec.events = platform::ReadDiskEvents(log);
   std::filesystem::remove(log);
   return rec;
@@ -162,7 +163,8 @@ Restart RestartKartei(const std::string& dir, const std::string& base) {
       std::fflush(nullptr);
       ::_exit(code);
     });
-    const std::vector<std::string> args{base};
+    std::vector<std::string> args;
+    if (!base.empty()) args.push_back(base);
     const int rc = shell::RunKartei(shell::ParseCommandLine(args), {});
     std::ofstream(note) << (input->repairOffered ? 1 : 0) << "\n" << ScreenText();
     std::fflush(nullptr);

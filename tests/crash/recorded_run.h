@@ -18,6 +18,7 @@ struct Recording {
   platform::DirectoryImage before;
   std::vector<platform::DiskEvent> events;
   bool finished = false;  // the child ended with exit status 0
+  int status = -1;        // its exit status (128 + N after signal N)
 };
 
 // The body runs in a child in dir with a recorder installed; what it
@@ -40,8 +41,9 @@ struct Restart {
   std::string screen;  // the last screen before the end
 };
 
-// kartei started on base in dir (a child process): it answers the repair
-// question with "Ja", confirms every message and leaves by Alt+X.
+// kartei started on base in dir (a child process; "": on the profile's set):
+// it answers the repair question with "Ja", confirms every message and
+// leaves by Alt+X.
 Restart RestartKartei(const std::string& dir, const std::string& base);
 
 }  // namespace crash_test

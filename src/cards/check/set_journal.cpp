@@ -123,7 +123,13 @@ bool HeldByOther(const std::vector<FileMove>& moves) {
 
 std::string JournalName(std::string_view base) { return std::string(base) + ".JNL"; }
 
-bool PutFilesInPlace(std::string_view base, const std::vector<FileMove>& moves, int& error) {
+void RemoveJournal(std::string_view base) {
+  const std::string name = JournalName(base);
+  platform::DeleteFile(name);
+  platform::CommitDirectoryOf(name);
+}
+
+bool PutFilesInPlace(std::string_view base, const std::vector<FileMove>& moves, int& error, bool keepJournal) {
   error = 0;
   const std::string name = JournalName(base);
   const std::vector<unsigned char> bytes = Pack(moves);
@@ -158,8 +164,7 @@ bool PutFilesInPlace(std::string_view base, const std::vector<FileMove>& moves, 
     error = rc;
     return false;
   }
-  platform::DeleteFile(name);
-  platform::CommitDirectoryOf(name);
+  if (!keepJournal) RemoveJournal(base);
   return true;
 }
 

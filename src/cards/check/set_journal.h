@@ -43,7 +43,12 @@ std::string JournalName(std::string_view base);
 // directory and removes the journal.  On a failed step the moves made are
 // undone in reverse (as far as they can be), the journal goes, and false is
 // returned with the system's code in error.
-bool PutFilesInPlace(std::string_view base, const std::vector<FileMove>& moves, int& error);
+// With keepJournal the journal stays after the moves (RemoveJournal takes
+// it away): until then a program that starts finds the moves (to follow a
+// set renamed before the name is noted elsewhere).
+bool PutFilesInPlace(std::string_view base, const std::vector<FileMove>& moves, int& error, bool keepJournal = false);
+// Removes the journal of base and commits the directory.
+void RemoveJournal(std::string_view base);
 
 // What completing a journal did.
 struct CompletedJournal {
