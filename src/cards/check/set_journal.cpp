@@ -129,11 +129,10 @@ void RemoveJournal(std::string_view base) {
   platform::CommitDirectoryOf(name);
 }
 
-bool PutFilesInPlace(std::string_view base, const std::vector<FileMove>& moves, int& error, bool keepJournal) {
+bool WriteJournal(std::string_view base, const std::vector<FileMove>& moves, int& error) {
   error = 0;
   const std::string name = JournalName(base);
   const std::vector<unsigned char> bytes = Pack(moves);
-  // The journal: committed with its name before the first move.
   if (platform::KindOfFile(name) == platform::FileKind::Regular && !platform::IsSymbolicLink(name))
     platform::DeleteFile(name);
   platform::FileHandle f;
@@ -148,6 +147,13 @@ bool PutFilesInPlace(std::string_view base, const std::vector<FileMove>& moves, 
     error = 29;
     return false;
   }
+  return true;
+}
+
+bool PutFilesInPlace(std::string_view base, const std::vector<FileMove>& moves, int& error, bool keepJournal) {
+  // The journal: committed with its name before the first move.
+  if (!WriteJournal(base, moves, error)) return false;
+  const std::string name = JournalName(base);
   std::vector<const FileMove*> made;
   if (int rc = RunMoves(moves, &made); rc != 0) {
     error = rc;

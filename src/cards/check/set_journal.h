@@ -39,6 +39,9 @@ struct FileMove {
 
 std::string JournalName(std::string_view base);
 
+// Writes the journal of base (a new file, committed, its name committed).
+bool WriteJournal(std::string_view base, const std::vector<FileMove>& moves, int& error);
+
 // Writes and commits the journal of base, makes the moves, commits the
 // directory and removes the journal.  On a failed step the moves made are
 // undone in reverse (as far as they can be), the journal goes, and false is
