@@ -55,14 +55,20 @@ TEST(SetNoteTest, EveryKindComesBackAsItWasWritten) {
 }
 
 // A note is taken only when it is whole: a power cut that leaves one of its
-// sectors unwritten, a cut file, another epoch's note all read as none.
+// sectors as an older note had it there, a cut file, another epoch's note
+// all read as none.
 TEST(SetNoteTest, ANoteThatIsNotWholeIsNone) {
   const std::vector<unsigned char> bytes = PackSetNote(StoreNote(9, 199), kEpoch);
+  SetNote older = StoreNote(9, 199);
+  for (std::string& line : older.Lines) line[10] = '*';
+  const std::vector<unsigned char> before = PackSetNote(older, kEpoch);
+  ASSERT_EQ(before.size(), bytes.size());
   ASSERT_GT(bytes.size(), 20u * 512);
   SetNote back;
   for (std::size_t sector = 0; sector * 512 < bytes.size(); ++sector) {
     std::vector<unsigned char> torn = bytes;
-    for (std::size_t i = sector * 512; i < (sector + 1) * 512 && i < torn.size(); ++i) torn[i] = 0;
+    for (std::size_t i = sector * 512; i < (sector + 1) * 512 && i < torn.size(); ++i) torn[i] = before[i];
+    if (torn == bytes) continue;
     EXPECT_EQ(UnpackSetNote(torn.data(), torn.size(), kEpoch, back), 0u) << "sector " << sector;
   }
   EXPECT_EQ(UnpackSetNote(bytes.data(), bytes.size() - 1, kEpoch, back), 0u);
