@@ -331,6 +331,50 @@ TEST_F(CardStoreTest, ReplaceKeepsOneCardWithTheNewContent) {
   EXPECT_TRUE(c.Lines[4].empty());
 }
 
+// A card of 67 chunks replaced by one of a single line: no chunk of the old
+// card stays behind (a read would bring its lines back), and the 66 records
+// it no longer needs are free.
+TEST_F(CardStoreTest, ACardOfSixtySevenChunksShrinksToOne) {
+  Card c;
+  c.Title = "Akte";
+  for (int i = 1; i <= 199; ++i) c.Lines[static_cast<std::size_t>(i)] = std::string(68, static_cast<char>('A' + i % 26));
+  Write(c);
+  ASSERT_EQ(ChunkKeys().size(), 67u);
+  ReplaceCard(Store(), MakeCard("Akte", {"nur noch eine Zeile"}), "Akte");
+  EXPECT_EQ(ChunkKeys(), std::vector<std::string>{"Akte  1"});
+  const Card back = Read("Akte");
+  EXPECT_EQ(back.Lines[1], Padded("nur noch eine Zeile"));
+  for (int i = 4; i <= 199; ++i) EXPECT_TRUE(back.Lines[static_cast<std::size_t>(i)].empty()) << i;
+  CloseCardSetFiles();
+  const RecordHeader h = UnpackHeader(reinterpret_cast<const unsigned char*>(DatRecord(0).data()));
+  EXPECT_EQ(h.FreeCount, 67);  // the old 67 and the new one minus the one it holds
+}
+
+// A chunk's text holds at most 250 bytes: a line that brings it to 250
+// stays, one that would make it 251 starts the next chunk.
+TEST_F(CardStoreTest, AChunkTextEndsAtTwoHundredFiftyBytesExactly) {
+  const std::string full(68, 'x');  // 69 bytes packed (no blank after 68)
+  struct Case {
+    std::size_t fourth;  // characters of the fourth line
+    std::size_t chunks;
+    int firstLength;
+  } cases[] = {
+      {41, 2, 250},  // 3 * 69 + 1 + 41 + 1 blank = 250: stays in chunk 1
+      {42, 2, 207},  // it would make 251: chunk 2 (with the blank line after it)
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.fourth);
+    const std::string title = "T" + std::to_string(k.fourth);
+    Write(MakeCard(title, {full, full, full, std::string(k.fourth, 'y')}));
+    std::vector<ChunkRecord> chunks;
+    PackCard(MakeCard(title, {full, full, full, std::string(k.fourth, 'y')}), title, chunks);
+    ASSERT_EQ(g_cards.PackedChunks, k.chunks);
+    EXPECT_EQ(chunks[0].TextLength, k.firstLength);
+    const Card back = Read(title);
+    EXPECT_EQ(back.Lines[4], Padded(std::string(k.fourth, 'y')));
+  }
+}
+
 TEST_F(CardStoreTest, DamagedChunksAreReadSafely) {
   // Title entries added by hand: one without chunks, one with a chunk whose
   // length bytes are wrong.

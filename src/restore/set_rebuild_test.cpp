@@ -184,6 +184,32 @@ TEST_F(RebuildTest, TheBackupOfAnUnfinishedRunIsNeverReplaced) {
   EXPECT_FALSE(Restore().earlierBackupKept);
 }
 
+// A card whose third chunk is gone: the rebuild keeps its chunks 1 and 2
+// and drops those after the gap (read after it, they would make a card of
+// lines that never followed one another).
+TEST_F(RebuildTest, ChunksAfterAGapAreNotKept) {
+  ASSERT_EQ(OpenCardSetFiles("S"), CardSetOpenResult::Created);
+  Card c;
+  c.Title = "Akte";
+  for (int l = 1; l <= 15; ++l) c.Lines[static_cast<std::size_t>(l)] = std::string(68, static_cast<char>('a' + l));
+  WriteCard(g_cards.Store, c, c.Title, false);
+  CloseCardSetFiles();
+  ResetCardState();
+  std::string dat = FileBytes("S.DAT");
+  ASSERT_EQ(dat.size(), 6u * ChunkRecordLength);  // the header and five chunks of three lines
+  dat[3 * ChunkRecordLength] = 0;                  // chunk 3: no key any more
+  PutBytes("S.DAT", dat);
+  restore::RestoreResult r = Restore();
+  EXPECT_EQ(r.outcome, restore::RestoreOutcome::Done) << r.problem;
+  EXPECT_EQ(r.recordsKept, 2);
+  EXPECT_EQ(r.recordsDropped, 2);
+  const auto cards = Cards("S");
+  ASSERT_EQ(cards.count("Akte"), 1u);
+  std::string lines;
+  for (int l = 1; l <= CardLineCount; ++l) lines += (l <= 6 ? c.Lines[static_cast<std::size_t>(l)] : "") + "|";
+  EXPECT_EQ(cards.at("Akte"), lines);
+}
+
 TEST_F(RebuildTest, TheChangesKarteiNotedAreMadeAgain) {
   MakeSet();
   // kartei at work with FlushAfterWrite on: its notes reach the disk before

@@ -246,5 +246,30 @@ TEST(RepairOffer, DamageMetAtOpenIsOfferedForRepairAndNeinChangesNothing) {
   EXPECT_TRUE(restore::CheckCardSet(s.Path("DM")).sound);
 }
 
+// A restore cut short after its files reached their places (they check
+// sound): the log it left says the restore did not finish, so kartei still
+// offers to finish it, and the repair leaves the same cards.
+TEST(RepairOffer, ARestoreCutShortIsNoticedThoughItsFilesCheckSound) {
+  Scenario s;
+  cards_ui_test::MakeSet(s.Dir(), "RC", {{"Anna", {"eins"}}, {"Bert", {"zwei"}}});
+  ASSERT_TRUE(restore::CheckCardSet(s.Path("RC")).sound);
+  ASSERT_TRUE(WriteSetLogOwner(s.Path("RC"), 'R', 2));
+  const auto keys = [](std::initializer_list<int> codes) {
+    return [codes](platform::ScriptedInput& in) {
+      for (int c : codes) {
+        in.PushCode(c);
+        in.PushPause(20);
+      }
+    };
+  };
+  RunResult r = s.Run({"RC"}, keys({ui::kKeyEnter}));
+  EXPECT_NE(Screen(r).find("Die Wiederherstellung der Kartei \"RC\" wurde unterbrochen."), std::string::npos)
+      << Screen(r);
+  r = s.Run({"RC"}, keys({ui::kKeyEnter, ui::kKeyEnter, 'J', ui::kKeyEnter, ui::kKeyAltX, ui::kKeyEnter}));
+  EXPECT_EQ(r.exitCode, 0) << Screen(r);
+  EXPECT_EQ(ToText(ReadSetOnDisk(s.Dir(), "RC")), "Anna\t |eins | | \nBert\t |zwei | | \n");
+  EXPECT_FALSE(SetLogPresent(s.Path("RC")));
+}
+
 }  // namespace
 }  // namespace crash_test
