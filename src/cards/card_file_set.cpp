@@ -213,7 +213,9 @@ void StartSetLog(bool flush) {
 }
 
 bool CommitCardFileSet(bool flush) {
-  if (!g_cards.SetOpen) return false;
+  // After a fatal error the command it stopped may be half made: its notes
+  // complete it at the next start, nothing of it becomes a checkpoint.
+  if (!g_cards.SetOpen || g_store.FatalStopBegun) return false;
   const bool logged = SetLogOpen();
   if (logged && g_cards.Log.Header.NotesFirst != flush) {
     // The setting changed: a checkpoint, then the new way on.
