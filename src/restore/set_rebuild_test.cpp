@@ -68,6 +68,19 @@ class RebuildTest : public CardTest {
     return restore::RestoreCardSet("S", lock);
   }
 
+  // Karte 1 retitled as "Neuer Titel" with a new text and its mark, as the
+  // notes say: made again by the restore.
+  void ExpectRetitledCardStored(const restore::RestoreResult& r) {
+    EXPECT_EQ(r.outcome, restore::RestoreOutcome::Done) << r.problem;
+    EXPECT_TRUE(r.pendingCardStored);
+    const auto cards = Cards("S");
+    EXPECT_EQ(cards.count("Karte 1"), 0u);
+    ASSERT_EQ(cards.count("Neuer Titel"), 1u);
+    EXPECT_EQ(cards.at("Neuer Titel").substr(0, 10), "neuer Text");
+    EXPECT_FALSE(SetLogPresent("S"));
+    EXPECT_EQ(restore::CheckCardSet("S").marks, 2);  // Karte 2 and the new card
+  }
+
   // One run stopped by the n-th failing operation of the kind; false when
   // the run got through without meeting it.
   bool InterruptedRun(platform::FileOp op, int n) {
@@ -228,15 +241,7 @@ TEST_F(RebuildTest, TheChangesKarteiNotedAreMadeAgain) {
   ResetStorageEngine();
   ASSERT_TRUE(SetLogPresent("S"));
 
-  restore::RestoreResult r = Restore();
-  EXPECT_EQ(r.outcome, restore::RestoreOutcome::Done) << r.problem;
-  EXPECT_TRUE(r.pendingCardStored);
-  const auto cards = Cards("S");
-  EXPECT_EQ(cards.count("Karte 1"), 0u);
-  ASSERT_EQ(cards.count("Neuer Titel"), 1u);
-  EXPECT_EQ(cards.at("Neuer Titel").substr(0, 10), "neuer Text");
-  EXPECT_FALSE(SetLogPresent("S"));
-  EXPECT_EQ(restore::CheckCardSet("S").marks, 2);  // Karte 2 and the new card
+  ExpectRetitledCardStored(Restore());
 }
 
 // The marker an older version left beside the set: its card in flight.
@@ -255,14 +260,7 @@ TEST_F(RebuildTest, TheCardInTheMarkerOfTheOlderVersionIsStored) {
   text(77, "Karte 1");  // the old title of a retitled card
   text(146, "neuer Text");
   PutBytes("S.OPN", marker);
-  restore::RestoreResult r = Restore();
-  EXPECT_TRUE(r.pendingCardStored);
-  const auto cards = Cards("S");
-  EXPECT_EQ(cards.count("Karte 1"), 0u);
-  ASSERT_EQ(cards.count("Neuer Titel"), 1u);
-  EXPECT_EQ(cards.at("Neuer Titel").substr(0, 10), "neuer Text");
-  EXPECT_FALSE(SetLogPresent("S"));
-  EXPECT_EQ(restore::CheckCardSet("S").marks, 2);  // the mark moved with the card
+  ExpectRetitledCardStored(Restore());
 }
 
 TEST_F(RebuildTest, AMissingOrLockedSetIsLeftAlone) {
