@@ -111,7 +111,20 @@ ToolResult RunToolOnTerminal(const std::string& path, const std::vector<std::str
 }
 
 ToolResult RunToolUnprivileged(const std::string& path, const std::vector<std::string>& args) {
-  return Run(path, args, "", 0, false, true);
+  // The build may lie where that user cannot go (a checkout under a home
+  // folder of mode 700): the tool runs from a copy in a folder anyone may
+  // enter, removed afterwards.
+  std::string folder = (std::filesystem::temp_directory_path() / "zm-tool-XXXXXX").string();
+  if (::mkdtemp(folder.data()) == nullptr) return {};
+  std::error_code ec;
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                           std::filesystem::perms::others_exec, ec);
+  const std::string copy = folder + "/" + std::filesystem::path(path).filename().string();
+  std::filesystem::copy_file(path, copy, ec);
+  ToolResult r = ec ? ToolResult{} : Run(copy, args, "", 0, false, true);
+  std::filesystem::remove_all(folder, ec);
+  return r;
 }
 
 bool HandToUnprivilegedUser() {
