@@ -168,8 +168,16 @@ SetOpenResult OpenCardFileSet() {
   StoreOk = true;
   RedrawCard();
   shell::DrawMenuBar(true);
-  CountCards();
-  CountMarks();
+  if (g_cards.CountsAtOpen && g_cards.CountsAtOpen->Cards > 0) {
+    // Kept by the last clean close, the files as it left them: no count.
+    // (A set without cards has nothing to count, and may have got its
+    // first card meanwhile.)
+    CardCount = g_cards.CountsAtOpen->Cards;
+    MarkedCount = g_cards.CountsAtOpen->Marks;
+  } else {
+    CountCards();
+    CountMarks();
+  }
   // A first card asked for while opening is on disk before the first key.
   CommitCardFileSet(shell::g_app.settings.FlushAfterWrite);
   TellSideFileRepairs(base);

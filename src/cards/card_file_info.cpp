@@ -3,8 +3,25 @@
 #include <cstring>
 #include <string>
 
+#include "cards/check/crc32.h"
 #include "platform/file_io.h"
 #include "platform/runtime_error.h"
+
+namespace {
+
+constexpr int kCountsAt = 58;
+
+void Put(unsigned char* p, std::uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+std::uint64_t Get(const unsigned char* p, int bytes) {
+  std::uint64_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
+  return v;
+}
+
+}  // namespace
 
 void PackCardFileInfo(const CardFileInfo& info, unsigned char* out) {
   std::memset(out, 0, CardFileInfoSize);
@@ -12,6 +29,15 @@ void PackCardFileInfo(const CardFileInfo& info, unsigned char* out) {
   out[0] = static_cast<unsigned char>(n);
   std::memcpy(out + 1, info.FormName.data(), n);
   out[80] = info.FormInUse ? 1 : 0;
+  if (info.Counts && n <= static_cast<std::size_t>(MaxFormNameWithCounts)) {
+    unsigned char* c = out + kCountsAt;
+    c[0] = 'Z';
+    c[1] = 'C';
+    Put(c + 2, static_cast<std::uint32_t>(info.Counts->Cards), 4);
+    Put(c + 6, static_cast<std::uint32_t>(info.Counts->Marks), 4);
+    Put(c + 10, info.Counts->Fingerprint, 8);
+    Put(c + 18, Crc32(c, 18), 4);
+  }
 }
 
 CardFileInfo UnpackCardFileInfo(const unsigned char* in) {
@@ -19,6 +45,9 @@ CardFileInfo UnpackCardFileInfo(const unsigned char* in) {
   std::size_t n = in[0] < MaxFormNameLength ? in[0] : MaxFormNameLength;
   info.FormName.assign(reinterpret_cast<const char*>(in + 1), n);
   info.FormInUse = in[80] != 0;
+  const unsigned char* c = in + kCountsAt;
+  if (n <= static_cast<std::size_t>(MaxFormNameWithCounts) && c[0] == 'Z' && c[1] == 'C' && Get(c + 18, 4) == Crc32(c, 18))
+    info.Counts = KeptCounts{static_cast<std::int32_t>(Get(c + 2, 4)), static_cast<std::int32_t>(Get(c + 6, 4)), Get(c + 10, 8)};
   return info;
 }
 

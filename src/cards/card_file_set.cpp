@@ -62,6 +62,23 @@ SetFileAccess UnusableSetFile(std::string_view base) {
   return {};
 }
 
+std::uint64_t SetFingerprint(std::string_view base) {
+  std::uint64_t h = 1469598103934665603ull;  // FNV-1a over the stamps
+  const auto mix = [&h](std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) h = (h ^ ((v >> (8 * i)) & 0xFF)) * 1099511628211ull;
+  };
+  for (std::string_view ext : {".DAT", ".ZKX", ".CRP", ".TAG"}) {
+    const platform::FileStamp s = platform::StampOf(CardSetFileName(base, ext));
+    mix(s.exists ? 1 : 0);
+    mix(s.device);
+    mix(s.inode);
+    mix(static_cast<std::uint64_t>(s.size));
+    mix(static_cast<std::uint64_t>(s.writtenNs));
+    mix(static_cast<std::uint64_t>(s.changedNs));
+  }
+  return h;
+}
+
 CardSetOpenResult OpenCardSetFiles(std::string_view base) {
   g_repairs = SideFileRepairs{};
   const CardSetFiles state = CardSetFilesState(base);
@@ -106,6 +123,13 @@ CardSetOpenResult OpenCardSetFiles(std::string_view base) {
   else if (platform::NameTaken(inf))
     g_repairs.infoReset = true;
   g_cards.InfoWritten = g_cards.Info;
+  // Counts kept by the last clean close hold while the files are as it left
+  // them and no program ended inside its work since (no log).
+  g_cards.CountsAtOpen.reset();
+  if (g_cards.Info.Counts && g_cards.Info.Counts->Fingerprint == SetFingerprint(base) && !SetLogPresent(base))
+    g_cards.CountsAtOpen = g_cards.Info.Counts;
+  g_cards.Info.Counts.reset();
+  g_cards.InfoWritten.Counts.reset();
 
   g_cards.BaseName = std::string(base);
   g_cards.SetOpen = true;
@@ -268,7 +292,11 @@ void CloseCardSetFiles(bool clean) {
   CloseKeyIndex(g_cards.MarkIndex);
   g_cards.MarkIndexOpen = false;
   GuardSetFiles(false);
-  WriteCardFileInfo(CardSetFileName(g_cards.BaseName, ".INF"), g_cards.Info);
+  // A clean close keeps the counts with the fingerprint of the files it
+  // leaves, for the next open.
+  CardFileInfo info = g_cards.Info;
+  if (clean) info.Counts = KeptCounts{CardCount, MarkedCount, SetFingerprint(g_cards.BaseName)};
+  WriteCardFileInfo(CardSetFileName(g_cards.BaseName, ".INF"), info);
   g_cards.InfoWritten = g_cards.Info;
   CloseSetLog(clean);
 }

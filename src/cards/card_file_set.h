@@ -3,6 +3,7 @@
 // (the CardFileInfo).  The shell adds the screen around them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -105,6 +106,10 @@ void CheckpointCardFileSet(bool closing = false);
 // Makes the log of the set just opened, after a checkpoint of the set as it
 // was found (with flush: notes first).  The card state must hold the open set.
 void StartSetLog(bool flush);
+
+// What tells the state of the set's store files (.DAT, .ZKX, .CRP, .TAG)
+// from any other: which files they are, their sizes, when last written.
+std::uint64_t SetFingerprint(std::string_view base);
 
 // File names of the set.
 std::string CardSetFileName(std::string_view base, std::string_view extension);

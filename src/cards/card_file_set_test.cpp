@@ -6,6 +6,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <iterator>
 #include <vector>
 
@@ -53,6 +57,37 @@ TEST(CardFileInfoTest, PackedByteForByte) {
   EXPECT_TRUE(info.FormInUse);
 }
 
+TEST(CardFileInfoTest, CountsKeptInTheEndOfTheNameField) {
+  // The counts take bytes 58-79 when the name leaves them free; a longer
+  // name keeps them out and is written whole.
+  struct Case {
+    std::size_t nameLength;
+    bool kept;
+  };
+  for (const Case& c : {Case{0, true}, Case{57, true}, Case{58, false}, Case{79, false}}) {
+    SCOPED_TRACE(c.nameLength);
+    CardFileInfo info{std::string(c.nameLength, 'N'), true, KeptCounts{1000001, 7, 0x0102030405060708ull}};
+    unsigned char out[81];
+    PackCardFileInfo(info, out);
+    const std::string bytes(reinterpret_cast<char*>(out), 81);
+    EXPECT_EQ(bytes.substr(1, c.nameLength), std::string(c.nameLength, 'N'));
+    EXPECT_EQ(out[80], 1);
+    CardFileInfo back = UnpackCardFileInfo(out);
+    EXPECT_EQ(back.FormName, info.FormName);
+    EXPECT_EQ(back.Counts.has_value(), c.kept);
+    if (!c.kept) continue;
+    EXPECT_EQ(*back.Counts, *info.Counts);
+    EXPECT_EQ(bytes.substr(58, 18), std::string("ZC\x41\x42\x0F\x00\x07\x00\x00\x00\x08\x07\x06\x05\x04\x03\x02\x01", 18));
+    // Any byte of them changed: not taken.
+    for (int at = 58; at < 80; ++at) {
+      unsigned char bent[81];
+      std::memcpy(bent, out, 81);
+      bent[at] ^= 0x10;
+      EXPECT_FALSE(UnpackCardFileInfo(bent).Counts) << at;
+    }
+  }
+}
+
 TEST_F(CardFileSetTest, NewSetHasHeaderOnlyFilesAndAnInfOnClose) {
   EXPECT_EQ(CardSetFilesState("NEU"), CardSetFiles::None);
   ASSERT_EQ(OpenCardSetFiles("NEU"), CardSetOpenResult::Created);
@@ -69,7 +104,7 @@ TEST_F(CardFileSetTest, NewSetHasHeaderOnlyFilesAndAnInfOnClose) {
   EXPECT_EQ(FileBytes("NEU.ZKX").size(), 1605u);
   EXPECT_EQ(FileBytes("NEU.CRP").size(), 1545u);
   EXPECT_EQ(FileBytes("NEU.TAG").size(), 1545u);
-  EXPECT_EQ(FileBytes("NEU.INF"), std::string(81, '\0'));
+  EXPECT_EQ(InfFields(FileBytes("NEU.INF")), std::string(81, '\0'));
   // The header of the data file: no free records, record length 328.
   std::string header = FileBytes("NEU.DAT").substr(0, 14);
   EXPECT_EQ(header, std::string("\xFF\xFF\xFF\xFF\0\0\0\0\0\0\0\0\x48\x01", 14));
@@ -85,7 +120,7 @@ TEST_F(CardFileSetTest, InfIsReadAtOpenAndWrittenAtClose) {
   EXPECT_TRUE(g_cards.Info.FormInUse);
   g_cards.Info.FormInUse = false;
   CloseCardSetFiles();
-  EXPECT_EQ(FileBytes("ADR.INF"), "\x05" "BRIEF" + std::string(75, '\0'));
+  EXPECT_EQ(InfFields(FileBytes("ADR.INF")), "\x05" "BRIEF" + std::string(75, '\0'));
 }
 
 TEST_F(CardFileSetTest, PartialSetIsRefusedAndLeftAlone) {
@@ -218,7 +253,7 @@ TEST_F(CardFileSetTest, InfOfTheWrongSizeCountsAsMissingAndIsWrittenAnew) {
     EXPECT_EQ(g_cards.Info.FormName, "");
     EXPECT_FALSE(g_cards.Info.FormInUse);
     CloseCardSetFiles();
-    EXPECT_EQ(FileBytes("R.INF"), std::string(81, '\0'));
+    EXPECT_EQ(InfFields(FileBytes("R.INF")), std::string(81, '\0'));
     EXPECT_EQ(FileBytes("R.DAT"), dat);
   }
   // A sound one is read and nothing is reported.
@@ -365,6 +400,75 @@ TEST_F(CardFileSetTest, FailedInfWriteKeepsTheOldInf) {
       ::testing::ExitedWithCode(42), "");
   EXPECT_EQ(FileBytes("R.INF"), before);
   EXPECT_FALSE(platform::FileExists("R.IN$"));
+}
+
+}  // namespace
+
+namespace {
+
+class KeptCountsTest : public CardFileSetTest {
+ protected:
+  // A set of five cards, two of them marked, and a mark whose card is gone:
+  // closed cleanly.
+  void MakeSet() {
+    ASSERT_EQ(OpenCardSetFiles("Z"), CardSetOpenResult::Created);
+    CountCards();
+    CountMarks();
+    for (const char* t : {"Anna", "Berta", "Carl", "Dora", "Emil"}) WriteTitled(t);
+    Card c;
+    c.Title = "Berta";
+    MarkCard(c);
+    c.Title = "Dora";
+    MarkCard(c);
+    MarkTitle("Weg");
+    DeleteCard(g_cards.Store, "Carl", true);
+    c.Title = "Emil";
+    MarkCard(c);
+    UnmarkCard(c);
+    CloseCardSetFiles();
+  }
+  // Opens the set again as a fresh program would; the kept counts, if taken.
+  std::optional<KeptCounts> Reopen() {
+    ResetCardState();
+    EXPECT_EQ(OpenCardSetFiles("Z"), CardSetOpenResult::Opened);
+    return g_cards.CountsAtOpen;
+  }
+};
+
+TEST_F(KeptCountsTest, ACleanCloseKeepsWhatARecountFinds) {
+  MakeSet();
+  std::optional<KeptCounts> kept = Reopen();
+  ASSERT_TRUE(kept);
+  CountCards();
+  CountMarks();
+  EXPECT_EQ(CardCount, 4);
+  EXPECT_EQ(MarkedCount, 3);
+  EXPECT_EQ(kept->Cards, CardCount);
+  EXPECT_EQ(kept->Marks, MarkedCount);
+  CloseCardSetFiles();
+  // Opened and closed again without a change, they still hold.
+  EXPECT_TRUE(Reopen());
+  CloseCardSetFiles();
+}
+
+TEST_F(KeptCountsTest, NotTakenOnceTheFilesChangedOrAfterAnUncleanEnd) {
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"a file grew", [] { std::ofstream("Z.TAG", std::ios::app) << 'x'; }},
+      {"a file replaced by a copy of the same size",
+       [] {
+         std::filesystem::copy_file("Z.DAT", "Z.NEU");
+         std::filesystem::rename("Z.NEU", "Z.DAT");
+       }},
+      {"a log left beside the set", [] { std::ofstream("Z.OPN") << "x"; }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    for (const char* ext : {".DAT", ".ZKX", ".CRP", ".TAG", ".INF", ".OPN"}) std::remove((std::string("Z") + ext).c_str());
+    MakeSet();
+    change();
+    EXPECT_FALSE(Reopen());
+    CloseCardSetFiles(false);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,10 @@ struct CardState {
   std::uint64_t CommittedChanges = 0;
   // The CardFileInfo as the .INF holds it.
   CardFileInfo InfoWritten;
+  // The counts the .INF kept from the last clean close, when they still
+  // hold (the set's files as that close left them, no log beside them):
+  // the open need not count.
+  std::optional<KeptCounts> CountsAtOpen;
   // Told after the set was brought up to date on disk with changes.
   std::function<void()> AfterCommit;
 

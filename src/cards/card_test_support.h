@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "cards/card_file_info.h"
 #include "cards/card_state.h"
 #include "cards/card_store.h"
 #include "platform/file_io.h"
@@ -55,3 +57,12 @@ class CardTest : public ::testing::Test {
   static void PutBytes(const std::string& name, const std::string& bytes) { platform::WriteFileBytes(name, bytes); }
   platform::ScratchDirectory scratch_;
 };
+
+// The bytes of an .INF file with the counts a clean close keeps in the
+// unused end of the name field cleared: what the form fields make of it.
+inline std::string InfFields(std::string inf) {
+  if (inf.size() == static_cast<std::size_t>(CardFileInfoSize) &&
+      UnpackCardFileInfo(reinterpret_cast<const unsigned char*>(inf.data())).Counts)
+    std::fill(inf.begin() + MaxFormNameWithCounts + 1, inf.begin() + MaxFormNameLength + 1, '\0');
+  return inf;
+}

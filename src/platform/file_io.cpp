@@ -450,6 +450,15 @@ std::int64_t FileSizeOf(std::string_view name) {
   return st.st_size;
 }
 
+FileStamp StampOf(std::string_view name) {
+  struct stat st;
+  std::string path = OsPath(name);
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
+  const auto ns = [](const struct timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; };
+  return {true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+          static_cast<std::int64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+}
+
 std::int64_t FreeDiskBytes() {
   struct statvfs vfs;
   if (::statvfs(".", &vfs) != 0) return 0;

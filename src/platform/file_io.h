@@ -108,6 +108,18 @@ bool CanWrite(std::string_view name);
 bool DirectoryWritable(std::string_view directory);
 // Size in bytes of a named file, 0 when it is missing.
 std::int64_t FileSizeOf(std::string_view name);
+// What tells one state of a named file from another without reading it:
+// which file it is, its size and the times it was last written and last
+// changed (the latter cannot be set back by copying tools).
+struct FileStamp {
+  bool exists = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t writtenNs = 0;
+  std::int64_t changedNs = 0;
+};
+FileStamp StampOf(std::string_view name);
 // Free bytes of the file system holding the current directory.
 std::int64_t FreeDiskBytes();
 

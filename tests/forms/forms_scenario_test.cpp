@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "cards/card_test_support.h"
 #include "../kartei/kartei_scenario.h"
 #include "../search/scenario_keys.h"
 #include "../search/search_fixture.h"
@@ -95,7 +96,7 @@ TEST_F(FormScenario, NewTemplateFilledThroughItsFieldsIsThereAfterARestart) {
   keys({kKeyIns}).Text("Zander")({kKeyEnter}).Text("Hamburg")({kKeyEnter});
   RunResult r = s.Run({"KUNDEN"}, keys.Exit());
   EXPECT_EQ(r.exitCode, 0) << Screen(r);
-  EXPECT_EQ(s.ReadFile("KUNDEN.INF"), InfFile("ADRESSE", true));
+  EXPECT_EQ(InfFields(s.ReadFile("KUNDEN.INF")), InfFile("ADRESSE", true));
   EXPECT_EQ(s.ReadFile("ADRESSE.FRM"), FrmImage({{1, "Stadt: &&&&&&&&"}}, {{8, 1, 8}}));
   search_test::ForgetProfile(s);
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cards/card_test_support.h"
 #include "kartei_scenario.h"
 #include "platform/file_lock.h"
 #include "ui/key_codes.h"
@@ -117,7 +118,7 @@ TEST_F(KarteiScenario, AltXWithAPullDownOpenEndsThroughTheExitSequence) {
   EXPECT_EQ(profile.rfind("Zettelmeister 2.0 Profildatei\r\n\r\n.WORKFILE:ADRESSEN\r\n.CARDKEY :Apfel\r\n", 0), 0u)
       << profile;
   EXPECT_NE(profile.find(".SCHATTEN:1\r\n.SCRNSAVE:1\r\n.CLICK   :0\r\n.FLUSH   :0\r\n"), std::string::npos) << profile;
-  EXPECT_EQ(s.ReadFile("ADRESSEN.INF"), std::string(81, '\0'));
+  EXPECT_EQ(InfFields(s.ReadFile("ADRESSEN.INF")), std::string(81, '\0'));
 }
 
 TEST_F(KarteiScenario, ExitFromTheMenuKeepsTheCurrentCardForTheNextStart) {

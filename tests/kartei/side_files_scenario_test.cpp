@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "cards/card_test_support.h"
 #include "kartei_scenario.h"
 #include "ui/key_codes.h"
 
@@ -82,7 +83,7 @@ TEST_F(SideFilesScenario, InfOfTheWrongSizeGivesAFooterNoteAndIsWrittenAnew) {
       << r.Row(25);
   r = s.Run({"ADRESSEN"}, {kKeyEnter, kKeyEnter, kKeyAltX, kKeyEnter});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(s.ReadFile("ADRESSEN.INF"), std::string(81, '\0'));
+  EXPECT_EQ(InfFields(s.ReadFile("ADRESSEN.INF")), std::string(81, '\0'));
   ExpectCardsUnchanged();
   // Sound now: the next start has no note.
   r = s.Run({"ADRESSEN"}, {kKeyEnter, kKeyAltX, kKeyEnter});
@@ -139,7 +140,7 @@ TEST_F(SideFilesScenario, SetFilesThatCannotBeReadOrWrittenAreNamed) {
   fs::permissions(s.Path("ADRESSEN.INF"), fs::perms::owner_read);
   RunResult r = s.Run({"ADRESSEN"}, {kKeyEnter, kKeyAltX, kKeyEnter}, Unprivileged());
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(s.ReadFile("ADRESSEN.INF"), std::string(81, '\0'));
+  EXPECT_EQ(InfFields(s.ReadFile("ADRESSEN.INF")), std::string(81, '\0'));
 }
 
 TEST_F(SideFilesScenario, ADirectoryWhereNothingCanBeWrittenIsNamed) {
