@@ -30,6 +30,7 @@ struct RepairState {
   std::vector<SetNote> left;         // the changes the log found at open notes
   std::vector<std::int32_t> toFree;  // records the held-back changes freed, not yet chained
   std::string exitNote;
+  std::optional<KeptCounts> kept;   // the counts the check found kept
 };
 
 // The records a sound set's log names as freed, or claimed and not used,
@@ -118,6 +119,7 @@ RepairVerdict CheckBeforeOpening(std::string_view base) {
   restore::SetCheckResult check = restore::CheckCardSetAsLogged(base, log);
   const bool restoreCut = log.HeaderSound && log.Header.Owner == 'R';
   if (check.sound && !restoreCut) {
+    g_repair.kept = check.keptCounts;
     g_repair.left = log.Notes;
     g_repair.toFree = RecordsLeftOut(log);
     return RepairVerdict::Open;
@@ -166,5 +168,7 @@ void ReplayChangesLeft() {
 }
 
 const std::string& RepairExitNote() { return g_repair.exitNote; }
+
+const std::optional<KeptCounts>& CountsKeptAtCheck() { return g_repair.kept; }
 
 }  // namespace browse

@@ -4,9 +4,12 @@
 // stored when the last program ended.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "cards/card_file_info.h"
 
 namespace browse {
 
@@ -20,6 +23,11 @@ enum class RepairVerdict {
 // offers the repair when it is damaged or a restore of it was cut short.
 // The lock of the set is held.
 RepairVerdict CheckBeforeOpening(std::string_view base);
+
+// The counts the check found kept for the set it let open, when the set's
+// files are as the last clean close or checkpoint left them: the open takes
+// them instead of counting, and need not walk the mark index again.
+const std::optional<KeptCounts>& CountsKeptAtCheck();
 
 // After the set is open, before its new log is made: makes the changes the
 // last program noted in the set's log and did not bring to disk, as they

@@ -136,7 +136,8 @@ SetOpenResult OpenCardFileSet() {
     UnlockCardFileSet();
     return SetOpenResult::NotRepaired;
   }
-  CardSetOpenResult opened = OpenCardSetFiles(base);
+  const std::optional<KeptCounts> kept = CountsKeptAtCheck();
+  CardSetOpenResult opened = OpenCardSetFiles(base, kept.has_value());
   if (opened == CardSetOpenResult::Partial || opened == CardSetOpenResult::OpenFailed) {
     UnlockCardFileSet();
     const int code = StoreError;
@@ -168,16 +169,17 @@ SetOpenResult OpenCardFileSet() {
   StoreOk = true;
   RedrawCard();
   shell::DrawMenuBar(true);
-  if (g_cards.CountsAtOpen && g_cards.CountsAtOpen->Cards > 0) {
-    // Kept by the last clean close, the files as it left them: no count.
-    // (A set without cards has nothing to count, and may have got its
-    // first card meanwhile.)
-    CardCount = g_cards.CountsAtOpen->Cards;
-    MarkedCount = g_cards.CountsAtOpen->Marks;
+  if (kept && kept->Cards > 0) {
+    // Kept for the files as they were left: no count.  (A set without cards
+    // asked for its first card meanwhile.)
+    CardCount = kept->Cards;
+    MarkedCount = kept->Marks;
   } else {
     CountCards();
     CountMarks();
   }
+  g_cards.CountsKnown = true;
+  KeepCountsInSetLog();
   // A first card asked for while opening is on disk before the first key.
   CommitCardFileSet(shell::g_app.settings.FlushAfterWrite);
   TellSideFileRepairs(base);

@@ -32,10 +32,12 @@ namespace {
 SideFileRepairs g_repairs;
 
 // A .TAG that the engine could not use is renamed to a free backup name;
-// false when that is not possible (nothing changed then).
-bool SetAsideDamagedMarks(const std::string& tag) {
+// false when that is not possible (nothing changed then).  One as the last
+// clean close or checkpoint left it (asLeft) is taken as it is.
+bool SetAsideDamagedMarks(const std::string& tag, bool asLeft) {
   if (!platform::NameTaken(tag)) return true;
   if (platform::KindOfFile(tag) == platform::FileKind::Regular) {
+    if (asLeft) return true;
     platform::MappedFile file;
     if (file.Open(tag) == 0 && CheckIndexImage({file.Data(), file.Size(), TitleKeyLength}).Ok) return true;
   }
@@ -79,7 +81,21 @@ std::uint64_t SetFingerprint(std::string_view base) {
   return h;
 }
 
-CardSetOpenResult OpenCardSetFiles(std::string_view base) {
+std::optional<KeptCounts> CountsKeptFor(std::string_view base) {
+  const std::string inf = CardSetFileName(base, ".INF");
+  if (platform::FileSizeOf(inf) != CardFileInfoSize || SetLogPresent(base)) return std::nullopt;
+  platform::FileHandle f;
+  if (platform::OpenFileForReading(inf, f) != 0) return std::nullopt;
+  unsigned char bytes[CardFileInfoSize];
+  const bool read = platform::ReadAt(f, 0, bytes, sizeof bytes);
+  platform::CloseFile(f);
+  if (!read) return std::nullopt;
+  const CardFileInfo info = UnpackCardFileInfo(bytes);
+  if (!info.Counts || info.Counts->Fingerprint != SetFingerprint(base)) return std::nullopt;
+  return info.Counts;
+}
+
+CardSetOpenResult OpenCardSetFiles(std::string_view base, bool filesAsLeft) {
   g_repairs = SideFileRepairs{};
   const CardSetFiles state = CardSetFilesState(base);
   if (state == CardSetFiles::Partial) return CardSetOpenResult::Partial;
@@ -106,7 +122,7 @@ CardSetOpenResult OpenCardSetFiles(std::string_view base) {
   }
 
   const std::string tag = CardSetFileName(base, ".TAG");
-  if (!SetAsideDamagedMarks(tag)) {
+  if (!SetAsideDamagedMarks(tag, filesAsLeft)) {
     CloseCardStore(g_cards.Store);
     StoreOk = false;
     StoreError = 5;
@@ -123,11 +139,7 @@ CardSetOpenResult OpenCardSetFiles(std::string_view base) {
   else if (platform::NameTaken(inf))
     g_repairs.infoReset = true;
   g_cards.InfoWritten = g_cards.Info;
-  // Counts kept by the last clean close hold while the files are as it left
-  // them and no program ended inside its work since (no log).
-  g_cards.CountsAtOpen.reset();
-  if (g_cards.Info.Counts && g_cards.Info.Counts->Fingerprint == SetFingerprint(base) && !SetLogPresent(base))
-    g_cards.CountsAtOpen = g_cards.Info.Counts;
+  g_cards.CountsKnown = false;
   g_cards.Info.Counts.reset();
   g_cards.InfoWritten.Counts.reset();
 

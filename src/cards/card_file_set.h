@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "cards/card_file_info.h"
 
 enum class CardSetFiles {
   None,      // none of .DAT, .ZKX, .CRP exists
@@ -31,7 +34,10 @@ enum class CardSetOpenResult {
 // name (B.TG1, ...) and an empty one made; a .INF that is not 81 bytes long
 // counts as missing and is written anew at close.  LastSideFileRepairs says
 // what was done; the cards are not touched.
-CardSetOpenResult OpenCardSetFiles(std::string_view base);
+//
+// filesAsLeft: the check before the open found the files as the last clean
+// close or checkpoint left them; the .TAG is then not walked again.
+CardSetOpenResult OpenCardSetFiles(std::string_view base, bool filesAsLeft = false);
 
 struct SideFileRepairs {
   bool infoReset = false;      // the .INF had the wrong size
@@ -110,6 +116,9 @@ void StartSetLog(bool flush);
 // What tells the state of the set's store files (.DAT, .ZKX, .CRP, .TAG)
 // from any other: which files they are, their sizes, when last written.
 std::uint64_t SetFingerprint(std::string_view base);
+// The counts the .INF of base kept at the last clean close, when they still
+// hold: the files as that close left them, no log beside them.
+std::optional<KeptCounts> CountsKeptFor(std::string_view base);
 
 // File names of the set.
 std::string CardSetFileName(std::string_view base, std::string_view extension);

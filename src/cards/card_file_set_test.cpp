@@ -427,11 +427,12 @@ class KeptCountsTest : public CardFileSetTest {
     UnmarkCard(c);
     CloseCardSetFiles();
   }
-  // Opens the set again as a fresh program would; the kept counts, if taken.
+  // The kept counts a fresh program would find, then the set opened again.
   std::optional<KeptCounts> Reopen() {
+    std::optional<KeptCounts> kept = CountsKeptFor("Z");
     ResetCardState();
     EXPECT_EQ(OpenCardSetFiles("Z"), CardSetOpenResult::Opened);
-    return g_cards.CountsAtOpen;
+    return kept;
   }
 };
 

@@ -40,10 +40,9 @@ struct CardState {
   std::uint64_t CommittedChanges = 0;
   // The CardFileInfo as the .INF holds it.
   CardFileInfo InfoWritten;
-  // The counts the .INF kept from the last clean close, when they still
-  // hold (the set's files as that close left them, no log beside them):
-  // the open need not count.
-  std::optional<KeptCounts> CountsAtOpen;
+  // CardCount and MarkedCount hold the counts of the open set (counted or
+  // taken): a checkpoint keeps them in the log.
+  bool CountsKnown = false;
   // Told after the set was brought up to date on disk with changes.
   std::function<void()> AfterCommit;
 

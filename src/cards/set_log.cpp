@@ -45,12 +45,17 @@ void PackSetLogHeader(const SetLogHeader& h, unsigned char* out) {
   out[4] = static_cast<unsigned char>(h.Owner);
   out[5] = h.RestorePhase;
   out[6] = h.NotesFirst ? 1 : 0;
+  out[7] = h.CountsKept ? 1 : 0;
   StoreU64(out + 8, h.Generation);
   StoreU64(out + 16, h.Epoch);
   StoreU64(out + 24, h.Checkpoint);
   StoreI32(out + 32, h.RecordCount);
   StoreI32(out + 36, h.FirstFree);
   StoreI32(out + 40, h.FreeCount);
+  if (h.CountsKept) {
+    StoreI32(out + 44, h.CardCount);
+    StoreI32(out + 48, h.MarkedCount);
+  }
   StoreU32(out + 508, Crc32(out, 508));
 }
 
@@ -65,6 +70,9 @@ bool UnpackSetLogHeader(const unsigned char* in, SetLogHeader& h) {
   h.RecordCount = LoadI32(in + 32);
   h.FirstFree = LoadI32(in + 36);
   h.FreeCount = LoadI32(in + 40);
+  h.CountsKept = in[7] == 1;
+  h.CardCount = h.CountsKept ? LoadI32(in + 44) : 0;
+  h.MarkedCount = h.CountsKept ? LoadI32(in + 48) : 0;
   return true;
 }
 
@@ -380,6 +388,20 @@ bool OpenSetLog(std::string_view base, bool notesFirst, const RecordFile& data) 
 
 bool SetLogOpen() { return g_cards.Log.File.IsOpen(); }
 
+void KeepCountsInSetLog() {
+  SetLog& log = g_cards.Log;
+  if (!log.File.IsOpen() || !log.Header.NotesFirst || log.LastSeq != log.Header.Checkpoint || !log.Buffer.empty() ||
+      !g_cards.CountsKnown)
+    return;
+  SetLogHeader& h = log.Header;
+  if (h.CountsKept && h.CardCount == g_cards.CardCount && h.MarkedCount == g_cards.MarkedCount) return;
+  h.CountsKept = true;
+  h.CardCount = g_cards.CardCount;
+  h.MarkedCount = g_cards.MarkedCount;
+  ++h.Generation;
+  if (!PutHeader(log.File, h) || platform::CommitFile(log.File) != 0) LogFailed(ErrWriteNoRecord);
+}
+
 void CloseSetLog(bool remove) {
   SetLog& log = g_cards.Log;
   if (!log.File.IsOpen()) return;
@@ -493,9 +515,18 @@ void SetLogCheckpointed(const RecordFile& data, bool notesFirst, const std::vect
   h.RecordCount = data.RecordCount;
   h.FirstFree = firstFreeAfter;
   h.FreeCount = data.Header.FreeCount - static_cast<std::int32_t>(claimedRecords.size());
+  h.CountsKept = g_cards.CountsKnown;
+  h.CardCount = g_cards.CountsKnown ? g_cards.CardCount : 0;
+  h.MarkedCount = g_cards.CountsKnown ? g_cards.MarkedCount : 0;
   ++h.Generation;
   log.Buffer.clear();
-  log.WriteAt = kSetLogNotesAt;
+  // With notes first the new notes follow the old ones: a note of this
+  // checkpoint stays whole until its header reaches the disk with the next
+  // commit of the log.  Begun again at the start, the header goes to the
+  // disk first.
+  const bool restart = !notesFirst || log.WriteAt > log.Size / 2;
+  if (restart) log.WriteAt = kSetLogNotesAt;
+  if (restart && notesFirst) commit = true;
   bool ok = PutHeader(log.File, h);
   // Held back, the notes before the checkpoint are wanted until its header
   // is on disk (a start after a cut rebuilds the checkpoint before and makes

@@ -21,7 +21,10 @@
 //    512     512  header copy B   the copy with a good checksum and the higher
 //                                 generation counts
 //   1024     ...  notes, one after the other, up to the size reserved at
-//                 open; after a checkpoint they begin again at 1024
+//                 open; after a checkpoint they begin again at 1024 when
+//                 changes are held back, and only once the log is half full
+//                 when notes go first (so a note the last checkpoint holds
+//                 is never overwritten before that checkpoint is on disk)
 //
 // Header (512 bytes):
 //      0   4  "ZMLG"
@@ -30,14 +33,16 @@
 //             is kept under the backup name (a later run must not delete it)
 //      6   1  1 when the notes reach the disk before the changes they note
 //             (FlushAfterWrite on), 0 when they only follow them
-//      7   1  0
+//      7   1  1 when bytes 44-51 hold the counts of the set at the checkpoint
 //      8   8  generation: 1, 2, ... with every header written
 //     16   8  epoch: made anew with the file; every note carries it
 //     24   8  checkpoint: the sequence number of the last note the set holds
 //     32   4  the .DAT's record count at the checkpoint
 //     36   4  the .DAT's first free record at the checkpoint
 //     40   4  the .DAT's count of free records at the checkpoint
-//     44 464  zeros
+//     44   4  the number of cards at the checkpoint (CardCount)
+//     48   4  the number of marks at the checkpoint (MarkedCount)
+//     52 456  zeros
 //    508   4  CRC-32 of bytes 0-507
 //
 // Note:
@@ -116,6 +121,9 @@ struct SetLogHeader {
   std::int32_t RecordCount = 0;
   std::int32_t FirstFree = -1;
   std::int32_t FreeCount = 0;
+  bool CountsKept = false;
+  std::int32_t CardCount = 0;
+  std::int32_t MarkedCount = 0;
 };
 
 // Byte forms, for the file and the tests.
@@ -145,6 +153,13 @@ struct SetLogContents {
   std::vector<std::int32_t> ClaimedRecords() const;
   // Whether any note changes the set.
   bool HasChanges() const;
+  // Whether the set's files are those of the checkpoint the header names,
+  // as kartei left them: notes went first (no byte of the set was written
+  // before the note of its change was on disk), and no note follows the
+  // checkpoint.
+  bool AtCheckpoint() const {
+    return HeaderSound && !OldForm && Header.Owner == 'K' && Header.NotesFirst && Notes.empty();
+  }
 };
 
 std::string SetLogName(std::string_view base);
@@ -194,6 +209,11 @@ void CloseSetLog(bool remove);
 bool NotesKept();
 void BeginNote(NoteKind kind, std::string_view title, const Card* card);
 void EndNote();
+
+// Keeps CardCount and MarkedCount in the header of the log, on disk, when
+// no change was made since the last checkpoint (else the next checkpoint
+// keeps them).
+void KeepCountsInSetLog();
 
 // Writes the buffered notes into the log; with commit the log is committed
 // to disk too.  Storage errors stop the program as everywhere.

@@ -29,14 +29,19 @@ struct Bits {
 
 class SetCheck {
  public:
-  SetCheck(std::string_view base, CheckDepth depth, const HeldBackChanges* held)
-      : base_(base), depth_(depth), held_(held) {}
+  SetCheck(std::string_view base, CheckDepth depth, const HeldBackChanges* held, const SetLogHeader* checkpoint)
+      : base_(base), depth_(depth), held_(held), checkpoint_(checkpoint) {}
 
   SetCheckResult Run() {
     if (!Map(".DAT", dat_) || !Map(".ZKX", zkx_) || !Map(".CRP", crp_)) return result_;
-    if (!DataHeader() || !FreeChain()) return result_;
     chunks_ = {zkx_.Data(), zkx_.Size(), ChunkKeyLength};
     titles_ = {crp_.Data(), crp_.Size(), TitleKeyLength};
+    if (!DataHeader()) return result_;
+    if (depth_ == CheckDepth::Headers) {
+      if (ChainHead() && IndexHeader(".ZKX", chunks_) && IndexHeader(".CRP", titles_) && FirstCard()) MarksHeader();
+      return result_;
+    }
+    if (!FreeChain()) return result_;
     if (!Titles()) return result_;
     if (depth_ == CheckDepth::Full) {
       if (!Chunks() || !RecordsInFileOrder()) return result_;
@@ -226,32 +231,70 @@ class SetCheck {
     return true;
   }
 
-  // The quick form: the first card has its first chunk, and an empty title
-  // index goes with a data file without cards.
+  // The first card has its first chunk, stored under its key; an empty
+  // title index goes with a data file without cards (which only a walk of
+  // the free chain can tell).
   bool FirstCard() {
     const RecordHeader h = UnpackHeader(zkx_.Data());
     if (h.RootPage < 0 || h.RootPage >= static_cast<std::int32_t>(zkx_.Size() / kChunkIndexPageLength))
       return Fail(".ZKX", "Wurzelseite außerhalb der Datei");
-    if (result_.cards == 0) {
+    IndexImageCursor titles(titles_);
+    std::string_view title;
+    std::int32_t unused = 0;
+    if (!titles.Next(title, unused)) {
+      if (depth_ == CheckDepth::Headers) return Fail(".CRP", "Index ist leer");
       for (std::int64_t n = 1; n < records_; ++n)
         if (!free_.Get(n) && IsWellFormedChunk(Record(n)))
           return Fail(".CRP", "Index ist leer, die Datendatei enthält aber Karten");
       return true;
     }
-    const unsigned char* root = titles_.Page(titles_.Header().RootPage);
-    std::int32_t n = titles_.Header().RootPage;
-    // Down the left edge to the smallest title.
-    for (int depth = 0; LoadI32(root + 1) != 0 && depth < 7; ++depth) {
-      n = LoadI32(root + 1);
-      root = titles_.Page(n);
-    }
-    const unsigned char* item = root + 5;
-    std::string key(reinterpret_cast<const char*>(item + 9), item[8]);
+    std::string key(title);
     AppendChunkNumber(key, 1);
     std::int32_t ref = 0;
     if (!ImageContains(chunks_, key, &ref)) return Fail(".CRP", "Karte ohne Inhalt (Teil 1 fehlt)");
     if (ref < 1 || ref >= records_ || free_.Get(ref)) return Fail(".ZKX", "Verweis auf einen freien oder fehlenden Satz");
+    if (ChunkKeyOf(Record(ref)) != key)
+      return Fail(".ZKX", "Satz " + std::to_string(ref) + " enthält einen anderen Schlüssel");
     return true;
+  }
+
+  // The .DAT header's free chain starts inside the file and agrees with its
+  // count; with a checkpoint, the header is the checkpoint's.
+  bool ChainHead() {
+    const std::int64_t first = header_.FirstFree;
+    if (header_.FreeCount < 0 || header_.FreeCount >= records_ || (first == -1) != (header_.FreeCount == 0) ||
+        (first != -1 && (first < 1 || first >= records_)))
+      return Fail(".DAT", "Kette der freien Sätze beschädigt");
+    if (checkpoint_ != nullptr && (checkpoint_->RecordCount != records_ || checkpoint_->FirstFree != header_.FirstFree ||
+                                   checkpoint_->FreeCount != header_.FreeCount))
+      return Fail(".DAT", "Kopfsatz stimmt nicht mit dem Protokoll überein");
+    result_.freeRecords = header_.FreeCount;
+    return true;
+  }
+
+  // An index file's header: its page length, and its root and free chain
+  // inside the file.
+  static bool IndexHeaderSound(const IndexImage& image) {
+    if (image.Size < image.PageLength()) return false;
+    const RecordHeader h = image.Header();
+    const std::int32_t pages = image.PageCount();
+    const auto inside = [pages](std::int32_t n) { return n >= 0 && n < pages; };
+    return h.RecordLength == image.PageLength() && inside(h.RootPage) && (h.FirstFree == -1 || inside(h.FirstFree)) &&
+           h.FreeCount >= 0 && h.FreeCount < pages;
+  }
+
+  bool IndexHeader(std::string_view ext, const IndexImage& image) {
+    return IndexHeaderSound(image) || Fail(ext, "Kopfsatz des Index beschädigt");
+  }
+
+  void MarksHeader() {
+    const std::string tag = Name(".TAG");
+    if (!platform::FileExists(tag)) return;
+    platform::MappedFile file;
+    if (file.Open(tag) != 0 || !IndexHeaderSound({file.Data(), file.Size(), TitleKeyLength})) {
+      result_.marksSound = false;
+      result_.marksProblem = tag + cp437::FromUtf8(": Kopfsatz des Index beschädigt");
+    }
   }
 
   void Marks() {
@@ -274,6 +317,7 @@ class SetCheck {
   std::string base_;
   CheckDepth depth_;
   const HeldBackChanges* held_;
+  const SetLogHeader* checkpoint_;
   Bits accounted_{0}, claimed_{0};
   SetCheckResult result_;
   platform::MappedFile dat_, zkx_, crp_;
@@ -308,11 +352,29 @@ bool IsWellFormedChunk(const unsigned char* record) {
   return textLength >= 2 && textLength <= ChunkTextLimit && WholeLines(record + 73, textLength);
 }
 
-SetCheckResult CheckCardSet(std::string_view base, CheckDepth depth, const HeldBackChanges* held) {
-  return SetCheck(base, depth, held).Run();
+SetCheckResult CheckCardSet(std::string_view base, CheckDepth depth, const HeldBackChanges* held,
+                            const SetLogHeader* checkpoint) {
+  return SetCheck(base, depth, held, checkpoint).Run();
 }
 
 SetCheckResult CheckCardSetAsLogged(std::string_view base, const SetLogContents& log) {
+  std::optional<KeptCounts> kept;
+  const SetLogHeader* checkpoint = nullptr;
+  if (!log.Present) {
+    kept = CountsKeptFor(base);
+  } else if (log.AtCheckpoint() && log.Header.CountsKept) {
+    kept = KeptCounts{log.Header.CardCount, log.Header.MarkedCount, 0};
+    checkpoint = &log.Header;
+  }
+  if (kept) {
+    SetCheckResult r = CheckCardSet(base, CheckDepth::Headers, nullptr, checkpoint);
+    if (r.sound && r.marksSound) {
+      r.cards = kept->Cards;
+      r.marks = kept->Marks;
+      r.keptCounts = kept;
+      return r;
+    }
+  }
   if (!log.Present) return CheckCardSet(base, CheckDepth::Quick);
   if (!log.ChangesHeldBack()) return CheckCardSet(base, CheckDepth::Full);
   const HeldBackChanges held{log.Header.RecordCount, log.ClaimedRecords(), log.UsedRecords(), log.FreedRecords()};

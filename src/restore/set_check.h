@@ -18,16 +18,21 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cards/card_file_info.h"
 #include "cards/set_log.h"
 
 namespace restore {
 
 enum class CheckDepth {
-  Quick,  // headers, the title and mark indexes, the first card: every open
+  // The headers and the first card: files as the last clean close or
+  // checkpoint left them (the commit protocol vouches for the rest).
+  Headers,
+  Quick,  // headers, the title and mark indexes, the first card
   Full,   // everything above: after an unclean end
 };
 
@@ -40,6 +45,9 @@ struct SetCheckResult {
   std::int64_t chunks = 0;
   std::int64_t freeRecords = 0;
   std::int64_t marks = 0;
+  // Counts the open may take instead of counting (CheckCardSetAsLogged,
+  // when the files are as they were left).
+  std::optional<KeptCounts> keptCounts;
 };
 
 // What the set's log says of changes held back since its last checkpoint
@@ -53,12 +61,19 @@ struct HeldBackChanges {
   std::vector<std::int32_t> claimed, used, freed;
 };
 
+// With Headers and a checkpoint, the .DAT header must be the one the
+// checkpoint names.  Without a decision at the depth Headers (damage, or
+// nothing it can vouch for, as an empty title index) the set is not sound:
+// a deeper check decides.
 SetCheckResult CheckCardSet(std::string_view base, CheckDepth depth = CheckDepth::Full,
-                            const HeldBackChanges* held = nullptr);
+                            const HeldBackChanges* held = nullptr, const SetLogHeader* checkpoint = nullptr);
 
-// The check before a set is opened, as the set's log (set_log.h) asks for
-// it: quick without a log; full after an unclean end, with the changes the
-// log names as held back.
+// The check before a set is opened, as the set's .INF and log (set_log.h)
+// ask for it: the headers when the files are as the last clean close left
+// them (CountsKeptFor) or, after an unclean end, as the last checkpoint left
+// them (SetLogContents::AtCheckpoint), with the counts kept; else quick
+// without a log, full after an unclean end, with the changes the log names
+// as held back.  What the headers cannot decide, the deeper check does.
 SetCheckResult CheckCardSetAsLogged(std::string_view base, const SetLogContents& log);
 
 // The strict form of a chunk record: a key of a title and a chunk number,

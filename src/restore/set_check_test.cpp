@@ -2,12 +2,18 @@
 
 #include <cstring>
 #include <functional>
+#include <vector>
+#include <fstream>
+#include <filesystem>
 #include <string>
 
 #include "cards/card_file_set.h"
+#include "cards/card_state.h"
 #include "cards/card_store.h"
 #include "cards/card_test_support.h"
 #include "cards/keyed_file.h"
+#include "cards/marks.h"
+#include "cards/set_log.h"
 #include "platform/cp437.h"
 #include "storage/little_endian.h"
 
@@ -48,6 +54,7 @@ TEST_F(SetCheckTest, AHealthySetWithFreeRecordsIsSoundAtBothDepths) {
     EXPECT_GT(r.freeRecords, 0);
   }
   EXPECT_EQ(restore::CheckCardSet("T").chunks, 6);
+  EXPECT_TRUE(restore::CheckCardSet("T", restore::CheckDepth::Headers).sound);
 }
 
 TEST_F(SetCheckTest, AnEmptySetIsSound) {
@@ -63,6 +70,7 @@ struct Damage {
   std::function<void()> apply;
   bool quickFinds;     // the check at every open sees it too
   const char* inText;  // part of the problem text
+  bool headersFind;    // the check of the headers and the first card too
 };
 
 TEST_F(SetCheckTest, DamageIsFoundAndNamed) {
@@ -79,7 +87,7 @@ TEST_F(SetCheckTest, DamageIsFoundAndNamed) {
          std::string dat = Bytes("T.DAT");
          PutI32At(dat, 4, LoadI32(reinterpret_cast<const unsigned char*>(dat.data()) + 4) + 1);
          Put("T.DAT", dat);
-       }, true, "freien"},
+       }, true, "freien", false},
       {"a live record on the free chain (a stale header after a kill)", [&] {
          std::int32_t r = chunkRecordOf("Anna  1");
          std::string dat = Bytes("T.DAT");
@@ -88,13 +96,13 @@ TEST_F(SetCheckTest, DamageIsFoundAndNamed) {
          PutI32At(dat, 0, r);
          PutI32At(dat, 4, LoadI32(d + 4) + 1);
          Put("T.DAT", dat);
-       }, true, "freien Satz"},
+       }, true, "freien Satz", true},
       {"a record that holds another key", [&] {
          std::int32_t r = chunkRecordOf("Bernd  1");
          std::string dat = Bytes("T.DAT");
          dat[static_cast<std::size_t>(r) * 328 + 1] = 'X';
          Put("T.DAT", dat);
-       }, false, "anderen"},
+       }, false, "anderen", false},
       {"a chunk the indexes lost", [] {
          ChunkRecord rec;
          rec.Start("Zora  1");
@@ -104,13 +112,13 @@ TEST_F(SetCheckTest, DamageIsFoundAndNamed) {
          std::string dat = Bytes("T.DAT");
          dat.append(reinterpret_cast<const char*>(&rec), sizeof rec);
          Put("T.DAT", dat);
-       }, false, "kein Index"},
+       }, false, "kein Index", false},
       {"a title without its first chunk", [this] {
          OpenCardStore(store_, "T.DAT", "T.ZKX");
          std::string t = "Olaf";
          IndexInsert(store_.TitleIndex, 0, t);
          CloseCardStore(store_);
-       }, false, "Teil 1"},
+       }, false, "Teil 1", false},
       {"parts of a card without the card", [this] {
          OpenCardStore(store_, "T.DAT", "T.ZKX");
          ChunkRecord rec;
@@ -121,19 +129,19 @@ TEST_F(SetCheckTest, DamageIsFoundAndNamed) {
          std::string key = "Paul  2";
          KeyedAdd(store_, key, &rec);
          CloseCardStore(store_);
-       }, false, "ohne Karte"},
+       }, false, "ohne Karte", false},
       {"a title index whose root is lost", [] {
          std::string crp = Bytes("T.CRP");
          PutI32At(crp, 8, 0);
          PutI32At(crp, 0, -1);
          PutI32At(crp, 4, 0);
          Put("T.CRP", crp);
-       }, true, "Karte"},
+       }, true, "Karte", true},
       {"a chunk index page cut short", [] {
          std::string zkx = Bytes("T.ZKX");
          zkx[1605] = 25;  // item count of page 1
          Put("T.ZKX", zkx);
-       }, true, "Einträgen"},
+       }, true, "Einträgen", true},
       {"a title index page that loops", [] {
          std::string crp = Bytes("T.CRP");
          const auto root = LoadI32(reinterpret_cast<const unsigned char*>(crp.data()) + 8);
@@ -143,7 +151,7 @@ TEST_F(SetCheckTest, DamageIsFoundAndNamed) {
          // The copy's left child is a leaf of its own: make it point back at itself.
          PutI32At(crp, crp.size() - 1545 + 1, static_cast<std::int32_t>(crp.size() / 1545 - 1));
          Put("T.CRP", crp);
-       }, true, ""},
+       }, true, "", false},
   };
   for (const Damage& d : damages) {
     SCOPED_TRACE(d.what);
@@ -154,6 +162,7 @@ TEST_F(SetCheckTest, DamageIsFoundAndNamed) {
     EXPECT_FALSE(full.sound);
     EXPECT_NE(full.problem.find(cp437::FromUtf8(d.inText)), std::string::npos) << full.problem;
     EXPECT_EQ(restore::CheckCardSet("T", restore::CheckDepth::Quick).sound, !d.quickFinds);
+    EXPECT_EQ(restore::CheckCardSet("T", restore::CheckDepth::Headers).sound, !d.headersFind);
   }
 }
 
@@ -197,6 +206,111 @@ TEST_F(SetCheckTest, WellFormedChunksAreTellableFromFreedRecords) {
   EXPECT_FALSE(restore::IsWellFormedChunk(freed));
   rec.TextLength = 6;  // the lines do not fill the text
   EXPECT_FALSE(restore::IsWellFormedChunk(reinterpret_cast<const unsigned char*>(&rec)));
+}
+
+}  // namespace
+
+namespace {
+
+// kartei's way with a set "K" of three cards, one marked: opened, counted,
+// its log begun; what each case does to it then; the check before the next
+// open.
+class LoggedCheckTest : public CardTest {
+ protected:
+  void Open(bool flush) {
+    ASSERT_NE(OpenCardSetFiles("K"), CardSetOpenResult::OpenFailed);
+    StartSetLog(flush);
+    CountCards();
+    CountMarks();
+    g_cards.CountsKnown = true;
+    KeepCountsInSetLog();
+  }
+  void Store(const std::string& title) {
+    Card c;
+    c.Title = title;
+    c.Lines[1] = "Text";
+    WriteCard(g_cards.Store, c, title, true);
+  }
+  void MakeSet() {
+    Open(true);
+    for (const char* t : {"Anna", "Berta", "Carl"}) Store(t);
+    MarkTitle("Berta");
+    CloseCardSetFiles();
+    ResetCardState();
+  }
+  // The program is gone without closing the set: nothing unwritten reaches
+  // the files.
+  static void Kill() {
+    ResetCardState();
+    ResetStorageEngine();
+  }
+  static restore::SetCheckResult Check() { return restore::CheckCardSetAsLogged("K", ReadSetLog("K")); }
+};
+
+TEST_F(LoggedCheckTest, TheCountsAreTakenOnlyWhileTheFilesAreAsTheyWereLeft) {
+  struct Case {
+    const char* what;
+    std::function<void()> after;  // after the set was made and closed
+    bool countsTaken;
+    std::int32_t cards, marks;  // the counts then
+    bool sound = true;          // else the full check found the change cut short
+  };
+  const std::vector<Case> cases = {
+      {"closed cleanly", [] {}, true, 3, 1},
+      {"closed cleanly, then a file written by another program",
+       [] { std::ofstream("K.DAT", std::ios::app) << std::string(328, '\0'); }, false, 0, 0},
+      {"killed while waiting for a key, notes first",
+       [this] {
+         Open(true);
+         Store("Dora");
+         ASSERT_TRUE(CommitCardFileSet(true));
+         Kill();
+       },
+       true, 4, 1},
+      {"killed inside a command, notes first",
+       [this] {
+         Open(true);
+         Store("Dora");
+         WriteSetLogNotes(true);
+         Kill();
+       },
+       false, 0, 0, false},
+      {"killed while waiting for a key, changes held back",
+       [this] {
+         Open(false);
+         Store("Dora");
+         CommitCardFileSet(false);
+         Kill();
+       },
+       false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* ext : {".DAT", ".ZKX", ".CRP", ".TAG", ".INF", ".OPN"}) std::filesystem::remove(std::string("K") + ext);
+    MakeSet();
+    c.after();
+    const restore::SetCheckResult r = Check();
+    EXPECT_EQ(r.sound, c.sound) << r.problem;
+    ASSERT_EQ(r.keptCounts.has_value(), c.countsTaken);
+    if (!c.countsTaken) continue;
+    EXPECT_EQ(r.keptCounts->Cards, c.cards);
+    EXPECT_EQ(r.keptCounts->Marks, c.marks);
+  }
+}
+
+TEST_F(LoggedCheckTest, ADataHeaderOtherThanTheCheckpointsGetsTheFullCheck) {
+  MakeSet();
+  Open(true);
+  Kill();
+  ASSERT_TRUE(Check().keptCounts);
+  // One more free record than the chain holds, in the header alone.
+  std::string dat = platform::ReadFileBytes("K.DAT");
+  StoreI32(reinterpret_cast<unsigned char*>(dat.data()) + 4, 1);
+  platform::WriteFileBytes("K.DAT", dat);
+  const restore::SetCheckResult r = Check();
+  EXPECT_FALSE(r.keptCounts);
+  EXPECT_FALSE(r.sound);
+  EXPECT_NE(r.problem.find(cp437::FromUtf8("freien")), std::string::npos) << r.problem;
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ const std::string kBase = "PC";
 
 // The counts of one run of cuts.
 struct Figures {
-  int cuts = 0, repairs = 0, lost = 0, wrong = 0, back = 0, unsound = 0, openedDamaged = 0;
+  int cuts = 0, repairs = 0, lost = 0, wrong = 0, back = 0, unsound = 0, openedDamaged = 0, miscounted = 0;
   std::string failures;  // the first few, for the message
   void Fail(const std::string& what) {
     if (std::count(failures.begin(), failures.end(), '\n') < 6) failures += what + "\n";
@@ -48,7 +48,7 @@ struct Figures {
     std::ostringstream out;
     out << name << ": " << cuts << " cuts, " << repairs << " repaired; lost " << lost << ", wrong text " << wrong
         << ", back from the dead " << back << ", left unsound " << unsound << ", opened damaged without the offer "
-        << openedDamaged;
+        << openedDamaged << ", counts shown wrong " << miscounted;
     return out.str();
   }
 };
@@ -129,6 +129,9 @@ KarteiHistory RecordKartei(const std::string& dir, const std::function<void(plat
     EXPECT_EQ(r.exitCode, 0) << r.screen;
     EXPECT_FALSE(r.repairOffered) << "a kill at confirmed moment " << m + 1 << " needs no repair";
     EXPECT_EQ(ToText(ReadSetOnDisk(killed.Dir(), kBase)), ToText(h.states[m + 1])) << "killed at confirmed moment " << m + 1;
+    const restore::SetCheckResult check = restore::CheckCardSet(killed.Dir() + "/" + kBase);
+    EXPECT_EQ(r.cards, check.cards) << "killed at confirmed moment " << m + 1;
+    EXPECT_EQ(r.marks, check.marks) << "killed at confirmed moment " << m + 1;
   }
   return h;
 }
@@ -174,6 +177,12 @@ Figures CutKartei(const KarteiHistory& h, const CutPlan& plan) {
       if (!check.sound) {
         ++f.unsound;
         f.Fail(where + ": " + cp437::ToUtf8(check.problem));
+      }
+      // The counts it showed are those of the set it opened.
+      if (check.sound && (r.cards != check.cards || r.marks != check.marks)) {
+        ++f.miscounted;
+        f.Fail(where + ": counted " + std::to_string(r.cards) + " cards and " + std::to_string(r.marks) +
+               " marks, the set has " + std::to_string(check.cards) + " and " + std::to_string(check.marks));
       }
       const bool bad = f.lost + f.wrong + f.back + f.unsound > before.lost + before.wrong + before.back + before.unsound;
       if (bad && !r.repairOffered) ++f.openedDamaged;
@@ -291,7 +300,7 @@ TEST_P(PowerCut, NoCardConfirmedBeforeTheLastDurableMomentIsLostOrWrong) {
   std::cout << f.Text(name) << " (the run: " << h.disk.EventCount() << " events, " << h.marks.size()
             << " confirmed moments)\n";
   EXPECT_GT(f.cuts, 100);
-  EXPECT_EQ(f.lost + f.wrong + f.back + f.unsound + f.openedDamaged, 0) << f.Text(name) << "\n" << f.failures;
+  EXPECT_EQ(f.lost + f.wrong + f.back + f.unsound + f.openedDamaged + f.miscounted, 0) << f.Text(name) << "\n" << f.failures;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, PowerCut, ::testing::Combine(::testing::Bool(), ::testing::Range(0, 4)),

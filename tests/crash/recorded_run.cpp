@@ -58,6 +58,7 @@ std::string ScreenText() {
 class CardsBackInput final : public platform::InputSource {
  public:
   bool repairOffered = false;
+  std::int32_t cards = -1, marks = -1;
   bool Wait(int) override { return true; }
   bool KeyWaiting() override { return true; }
   platform::KeyStroke ReadKey() override {
@@ -70,6 +71,8 @@ class CardsBackInput final : public platform::InputSource {
     const std::string footer = screen.substr(screen.rfind('\n', screen.size() - 2) + 1);
     if (!leaving_ && footer.find("Dateioperationen") != std::string::npos) {
       leaving_ = true;
+      cards = CardCount;
+      marks = MarkedCount;
       return {0, 45};  // Alt+X
     }
     return {13, 0};
@@ -159,14 +162,16 @@ Restart RestartKartei(const std::string& dir, const std::string& base) {
     auto input = std::make_shared<CardsBackInput>();
     HeadlessKartei(input);
     platform::SetHaltHandler([input, note](int code) {
-      std::ofstream(note) << (input->repairOffered ? 1 : 0) << "\n" << ScreenText();
+      std::ofstream(note) << (input->repairOffered ? 1 : 0) << " " << input->cards << " " << input->marks << "\n"
+                          << ScreenText();
       std::fflush(nullptr);
       ::_exit(code);
     });
     std::vector<std::string> args;
     if (!base.empty()) args.push_back(base);
     const int rc = shell::RunKartei(shell::ParseCommandLine(args), {});
-    std::ofstream(note) << (input->repairOffered ? 1 : 0) << "\n" << ScreenText();
+    std::ofstream(note) << (input->repairOffered ? 1 : 0) << " " << input->cards << " " << input->marks << "\n"
+                        << ScreenText();
     std::fflush(nullptr);
     ::_exit(rc);
   }
@@ -176,7 +181,7 @@ Restart RestartKartei(const std::string& dir, const std::string& base) {
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   std::ifstream in(note);
   int offered = 0;
-  in >> offered;
+  in >> offered >> r.cards >> r.marks;
   r.repairOffered = offered == 1;
   std::stringstream rest;
   rest << in.rdbuf();

@@ -4,6 +4,7 @@
 // asks as a user would who wants the cards back.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ int RunRecordedKartei(platform::PowerCutRecorder& recorder, const std::string& b
 struct Restart {
   int exitCode = -1;
   bool repairOffered = false;
+  std::int32_t cards = -1, marks = -1;  // CardCount and MarkedCount when it left
   std::string screen;  // the last screen before the end
 };
 
