@@ -303,6 +303,47 @@ TEST_P(PowerCut, NoCardConfirmedBeforeTheLastDurableMomentIsLostOrWrong) {
   EXPECT_EQ(f.lost + f.wrong + f.back + f.unsound + f.openedDamaged + f.miscounted, 0) << f.Text(name) << "\n" << f.failures;
 }
 
+// A mark by hand changes only the .TAG; the next command, a long new card,
+// writes a note over many sectors.  A cut while that note goes to the disk
+// must not leave a log that calls the set the one before the mark (whose
+// counts would then be shown).
+TEST(PowerCutMarks, TheCountsShownAfterACutAreThoseOfTheSet) {
+  Scratch work("powercut-marks");
+  std::vector<cards_ui_test::CardSpec> cards;
+  for (int i = 0; i < 8; ++i) cards.push_back({"Karte " + std::to_string(i), {"Inhalt"}, false});
+  cards_ui_test::MakeSet(work.Dir(), kBase, cards);
+  std::ofstream(work.Dir() + "/ZMKARTEI.PRO", std::ios::binary)
+      << "Zettelmeister 2.0 Profildatei\r\n\r\n.WORKFILE:" << kBase << "\r\n.FLUSH   :1\r\n";
+  const KarteiHistory h = RecordKartei(work.Dir(), [](platform::ScriptedInput& in) {
+    const auto key = [&in](int code) {
+      in.PushCode(code);
+      in.PushPause(20);
+    };
+    key(ui::kKeyEnter);
+    for (int i = 0; i < 4; ++i) {
+      key('+');
+      in.PushCode(ui::kKeyIns);
+      in.PushText("Neu " + std::to_string(i));
+      for (int l = 0; l < 20; ++l) {
+        in.PushCode(ui::kKeyEnter);
+        in.PushText(std::string(60, static_cast<char>('a' + l)));
+      }
+      key(ui::kKeyEsc);
+    }
+    key(ui::kKeyAltX);
+    key(ui::kKeyEnter);
+  });
+  CutPlan plan;
+  plan.randomWrites = 1 << 20;  // every write
+  plan.variants = 4;
+  plan.seed = 31;
+  const Figures f = CutKartei(h, plan);
+  std::cout << f.Text("marks") << "\n";
+  EXPECT_GT(f.cuts, 50);
+  EXPECT_EQ(f.lost + f.wrong + f.back + f.unsound + f.openedDamaged + f.miscounted, 0) << f.Text("marks") << "\n"
+                                                                                      << f.failures;
+}
+
 INSTANTIATE_TEST_SUITE_P(Shards, PowerCut, ::testing::Combine(::testing::Bool(), ::testing::Range(0, 4)),
                          [](const ::testing::TestParamInfo<PowerCut::ParamType>& p) {
                            return std::string(std::get<0>(p.param) ? "Flush" : "NoFlush") + std::to_string(std::get<1>(p.param));
