@@ -7,20 +7,16 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <string>
 
+#include "../support/bench_cards.h"
 #include "../support/bench_start.h"
-#include "platform/text_file.h"
 #include "restore/set_check.h"
 #include "restore/set_rebuild.h"
 #include "storage/engine.h"
-#include "tools/common/interchange.h"
-#include "tools/import/card_import.h"
 
 namespace fs = std::filesystem;
 
@@ -29,48 +25,9 @@ namespace {
 int g_cards_total = 100000;
 const char* const kBase = "BENCH";
 
-const char* const kWords[] = {"karte", "adresse", "strasse", "telefon", "notiz", "termin", "kunde",
-                              "rechnung", "projekt", "bericht", "buch", "seite", "name", "ort"};
-
 // The cards: random titles, 3-15 lines of words; kartimp makes the set and
 // the same cards go into SQLite.
-void MakeBoth() {
-  std::mt19937 rng(42);
-  platform::TextFileWriter out;
-  if (out.Create(std::string(kBase) + ".$$$") != 0) std::abort();
-  sqlite3* db = nullptr;
-  sqlite3_open("bench.sqlite", &db);
-  sqlite3_exec(db, "CREATE TABLE cards(title TEXT PRIMARY KEY, content TEXT); BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO cards VALUES(?, ?)", -1, &insert, nullptr);
-  std::string lines[15], content;
-  std::string_view views[15];
-  char title[64];
-  for (int i = 0; i < g_cards_total; ++i) {
-    std::snprintf(title, sizeof title, "Karte %08u %d", static_cast<unsigned>(rng()), i);
-    const int used = 3 + static_cast<int>(rng() % 13);
-    content.clear();
-    for (int l = 0; l < 15; ++l) {
-      lines[l].clear();
-      while (l < used && lines[l].size() < 50) {
-        lines[l] += kWords[rng() % std::size(kWords)];
-        lines[l] += ' ';
-      }
-      views[l] = lines[l];
-      content += lines[l] + "\n";
-    }
-    if (WriteInterchangeCard(out, title, "", views) != 0) std::abort();
-    sqlite3_bind_text(insert, 1, title, -1, SQLITE_STATIC);
-    sqlite3_bind_text(insert, 2, content.data(), static_cast<int>(content.size()), SQLITE_STATIC);
-    sqlite3_step(insert);
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_close(db);
-  if (out.Close() != 0) std::abort();
-  if (ImportInterchangeFile(kBase, false) != g_cards_total) std::abort();
-}
+void MakeBoth() { bench_support::MakeCardsInBoth(kBase, "bench.sqlite", g_cards_total); }
 
 void Check(benchmark::State& state, restore::CheckDepth depth) {
   restore::SetCheckResult r;

@@ -31,6 +31,7 @@ struct RepairState {
   std::vector<std::int32_t> toFree;  // records the held-back changes freed, not yet chained
   std::string exitNote;
   std::optional<KeptCounts> kept;   // the counts the check found kept
+  bool asCommitted = false;         // the files as last committed
 };
 
 // The records a sound set's log names as freed, or claimed and not used,
@@ -120,6 +121,7 @@ RepairVerdict CheckBeforeOpening(std::string_view base) {
   const bool restoreCut = log.HeaderSound && log.Header.Owner == 'R';
   if (check.sound && !restoreCut) {
     g_repair.kept = check.keptCounts;
+    g_repair.asCommitted = check.keptCounts && check.asCommitted;
     g_repair.left = log.Notes;
     g_repair.toFree = RecordsLeftOut(log);
     return RepairVerdict::Open;
@@ -170,5 +172,7 @@ void ReplayChangesLeft() {
 const std::string& RepairExitNote() { return g_repair.exitNote; }
 
 const std::optional<KeptCounts>& CountsKeptAtCheck() { return g_repair.kept; }
+
+bool SetAsCommittedAtCheck() { return g_repair.asCommitted; }
 
 }  // namespace browse

@@ -28,6 +28,8 @@ RepairVerdict CheckBeforeOpening(std::string_view base);
 // files are as the last clean close or checkpoint left them: the open takes
 // them instead of counting, and need not walk the mark index again.
 const std::optional<KeptCounts>& CountsKeptAtCheck();
+// Whether the files the check let open are as they were last committed.
+bool SetAsCommittedAtCheck();
 
 // After the set is open, before its new log is made: makes the changes the
 // last program noted in the set's log and did not bring to disk, as they

@@ -136,8 +136,9 @@ SetOpenResult OpenCardFileSet() {
     UnlockCardFileSet();
     return SetOpenResult::NotRepaired;
   }
-  const std::optional<KeptCounts> kept = CountsKeptAtCheck();
-  CardSetOpenResult opened = OpenCardSetFiles(base, kept.has_value());
+  std::optional<KeptCounts> kept = CountsKeptAtCheck();
+  const bool committed = SetAsCommittedAtCheck();
+  CardSetOpenResult opened = OpenCardSetFiles(base, committed);
   if (opened == CardSetOpenResult::Partial || opened == CardSetOpenResult::OpenFailed) {
     UnlockCardFileSet();
     const int code = StoreError;
@@ -149,7 +150,9 @@ SetOpenResult OpenCardFileSet() {
   if (opened == CardSetOpenResult::Created) LockCardFileSet(base);
   if (!forms::TemplateName.empty()) forms::LoadTemplate(forms::TemplateName);
   ReplayChangesLeft();
-  StartSetLog(shell::g_app.settings.FlushAfterWrite);
+  StartSetLog(shell::g_app.settings.FlushAfterWrite, committed);
+  // Marks set aside as damaged begin anew: their count is not the one kept.
+  if (!LastSideFileRepairs().marksSetAside.empty()) kept.reset();
 
   const shell::MenuColours& mc = shell::g_menuBar.colours;
   ui::ClearRect(1, 1, 80, 1, mc.normalFore, mc.normalBack);

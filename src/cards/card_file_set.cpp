@@ -140,6 +140,7 @@ CardSetOpenResult OpenCardSetFiles(std::string_view base, bool filesAsLeft) {
     g_repairs.infoReset = true;
   g_cards.InfoWritten = g_cards.Info;
   g_cards.CountsKnown = false;
+  g_cards.ChangesAtOpen = g_store.Changes;
   g_cards.Info.Counts.reset();
   g_cards.InfoWritten.Counts.reset();
 
@@ -155,9 +156,14 @@ namespace {
 
 // The engine's BeforeWrite hook while a set is open: with notes first, the
 // notes of the changes are on disk before any byte of the set's files is
-// written, and the .DAT before any page of an index.
+// written, and the .DAT before any page of an index; held back, the log no
+// longer says the set is written out.
 void BeforeSetWrite(RecordFile& f) {
-  if (!SetLogOpen() || !g_cards.Log.Header.NotesFirst) return;
+  if (!SetLogOpen()) return;
+  if (!g_cards.Log.Header.NotesFirst) {
+    NoteSetChanging();
+    return;
+  }
   if (SetLogNotesPending()) WriteSetLogNotes(true);
   RecordFile& data = g_cards.Store.Data;
   if (&f != &data && data.File.IsOpen() && (data.Unsynced || data.PendingCount > 0)) CommitRecordFile(data);
@@ -202,10 +208,12 @@ void RecordCheckpoint(bool notesFirst, bool claim) {
   // The mark index's pages are not freed in place either (its pages on disk
   // stay those of the checkpoint).
   g_cards.MarkIndex.HoldFrees = data.HoldFrees && g_cards.MarkIndexOpen;
-  if (claims.empty()) return;
-  ClaimFreeRecords(data, claims.size());
-  WriteHeaderIfChanged(data);
-  CommitRecordFile(data);
+  if (!claims.empty()) {
+    ClaimFreeRecords(data, claims.size());
+    WriteHeaderIfChanged(data);
+    CommitRecordFile(data);
+  }
+  if (!notesFirst) NoteSetWrittenOut();
 }
 
 // Steps 3 and 4.
@@ -232,15 +240,19 @@ void CheckpointCardFileSet(bool closing) {
   g_cards.CommittedChanges = g_store.Changes;
 }
 
-void StartSetLog(bool flush) {
+void StartSetLog(bool flush, bool committed) {
   if (!g_cards.SetOpen) return;
-  // The set as found (made, mended or replayed) is the first checkpoint.
-  for (RecordFile* f : {static_cast<RecordFile*>(&g_cards.Store.Data), static_cast<RecordFile*>(&g_cards.Store.ChunkIndex),
-                        static_cast<RecordFile*>(&g_cards.Store.TitleIndex), static_cast<RecordFile*>(&g_cards.MarkIndex)})
-    if (f->File.IsOpen()) f->Unsynced = true;
-  CommitSetFiles();
-  // The names of the set's files made while opening reach the disk too.
-  platform::CommitDirectoryOf(CardSetFileName(g_cards.BaseName, ".DAT"));
+  // The set as found (made, mended or replayed) is the first checkpoint: on
+  // disk already when it is as it was last committed and nothing changed it
+  // since the open.
+  if (!committed || g_store.Changes != g_cards.ChangesAtOpen) {
+    for (RecordFile* f : {static_cast<RecordFile*>(&g_cards.Store.Data), static_cast<RecordFile*>(&g_cards.Store.ChunkIndex),
+                          static_cast<RecordFile*>(&g_cards.Store.TitleIndex), static_cast<RecordFile*>(&g_cards.MarkIndex)})
+      if (f->File.IsOpen()) f->Unsynced = true;
+    CommitSetFiles();
+    // The names of the set's files made while opening reach the disk too.
+    platform::CommitDirectoryOf(CardSetFileName(g_cards.BaseName, ".DAT"));
+  }
   if (OpenSetLog(g_cards.BaseName, flush, g_cards.Store.Data)) RecordCheckpoint(flush, true);
   // Without a log (no room for it) the set is used as before: committed
   // after every command when flush is on.
@@ -280,6 +292,7 @@ bool CommitCardFileSet(bool flush) {
     WriteHeaderIfChanged(g_cards.Store.Data);
     if (commit) CommitRecordFile(g_cards.Store.Data);
     g_cards.CommittedChanges = g_store.Changes;
+    if (logged) NoteSetWrittenOut();
   }
   WriteInfoIfChanged();
   if (g_cards.AfterCommit) g_cards.AfterCommit();

@@ -111,7 +111,10 @@ bool CommitCardFileSet(bool flush);
 void CheckpointCardFileSet(bool closing = false);
 // Makes the log of the set just opened, after a checkpoint of the set as it
 // was found (with flush: notes first).  The card state must hold the open set.
-void StartSetLog(bool flush);
+// committed: the set's files are as they were last committed (a clean close,
+// a checkpoint with notes first), so when nothing changed them since the
+// open they need not be committed again.
+void StartSetLog(bool flush, bool committed = false);
 
 // What tells the state of the set's store files (.DAT, .ZKX, .CRP, .TAG)
 // from any other: which files they are, their sizes, when last written.

@@ -43,6 +43,8 @@ struct CardState {
   // CardCount and MarkedCount hold the counts of the open set (counted or
   // taken): a checkpoint keeps them in the log.
   bool CountsKnown = false;
+  // g_store.Changes when the set was opened.
+  std::uint64_t ChangesAtOpen = 0;
   // Told after the set was brought up to date on disk with changes.
   std::function<void()> AfterCommit;
 

@@ -8,6 +8,7 @@
 #include "cards/card_store.h"
 #include "platform/file_names.h"
 #include "cards/check/crc32.h"
+#include "platform/boot_id.h"
 #include "storage/engine.h"
 #include "storage/key_index.h"
 #include "storage/little_endian.h"
@@ -102,7 +103,12 @@ std::vector<unsigned char> PackSetNote(const SetNote& note, std::uint64_t epoch)
   const std::size_t lines = note.Lines.size() < CardLineCount ? note.Lines.size() : CardLineCount;
   out.push_back(static_cast<unsigned char>(lines));
   for (std::size_t i = 0; i < lines; ++i) text(note.Lines[i], MaxLineLength);
-  records(note.Used);
+  if (note.Kind == NoteKind::Written) {
+    records(note.Cards >= 0 && note.Marks >= 0 ? std::vector<std::int32_t>{note.Cards, note.Marks}
+                                               : std::vector<std::int32_t>{});
+  } else {
+    records(note.Used);
+  }
   records(note.Freed);
   u32(0);  // the checksum, below
   StoreU32(out.data(), static_cast<std::uint32_t>(out.size()));
@@ -118,7 +124,7 @@ std::size_t UnpackSetNote(const unsigned char* in, std::size_t available, std::u
   note = SetNote{};
   note.Seq = LoadU64(in + 12);
   const unsigned kind = in[20];
-  if (kind < 1 || kind > 6) return 0;
+  if (kind < 1 || kind > 7) return 0;
   note.Kind = static_cast<NoteKind>(kind);
   std::size_t at = 21;
   const std::size_t end = length - 4;
@@ -146,6 +152,13 @@ std::size_t UnpackSetNote(const unsigned char* in, std::size_t available, std::u
     return true;
   };
   if (!getRecords(note.Used) || !getRecords(note.Freed) || at != end) return 0;
+  if (note.Kind == NoteKind::Written) {
+    if (note.Used.size() == 2) {
+      note.Cards = note.Used[0];
+      note.Marks = note.Used[1];
+    }
+    note.Used.clear();
+  }
   return length;
 }
 
@@ -169,7 +182,7 @@ std::vector<std::int32_t> SetLogContents::ClaimedRecords() const { return Gather
 
 bool SetLogContents::HasChanges() const {
   for (const SetNote& n : Notes)
-    if (n.Kind != NoteKind::Claimed && n.Kind != NoteKind::Records) return true;
+    if (n.Kind != NoteKind::Claimed && n.Kind != NoteKind::Records && n.Kind != NoteKind::Written) return true;
   return false;
 }
 
@@ -358,6 +371,7 @@ void ReplayNotes(CardStore& store, KeyIndex* marks, const std::vector<SetNote>& 
         break;
       case NoteKind::Claimed:
       case NoteKind::Records:
+      case NoteKind::Written:
         break;
     }
   }
@@ -390,9 +404,12 @@ bool SetLogOpen() { return g_cards.Log.File.IsOpen(); }
 
 void KeepCountsInSetLog() {
   SetLog& log = g_cards.Log;
-  if (!log.File.IsOpen() || !log.Header.NotesFirst || log.LastSeq != log.Header.Checkpoint || !log.Buffer.empty() ||
-      !g_cards.CountsKnown)
+  if (!log.File.IsOpen() || !g_cards.CountsKnown || !log.Buffer.empty()) return;
+  if (!log.Header.NotesFirst) {
+    if (log.WrittenOutSeq == log.LastSeq) NoteSetWrittenOut();
     return;
+  }
+  if (log.LastSeq != log.Header.Checkpoint) return;
   SetLogHeader& h = log.Header;
   if (h.CountsKept && h.CardCount == g_cards.CardCount && h.MarkedCount == g_cards.MarkedCount) return;
   h.CountsKept = true;
@@ -483,6 +500,54 @@ void EndNote() {
   if (!note.Used.empty() || !note.Freed.empty()) Append(note, false);
 }
 
+void NoteSetWrittenOut() {
+  SetLog& log = g_cards.Log;
+  if (!log.File.IsOpen() || log.Header.NotesFirst || log.Replaying) return;
+  SetNote note;
+  note.Kind = NoteKind::Written;
+  note.Title = platform::BootId();
+  if (g_cards.CountsKnown) {
+    note.Cards = g_cards.CardCount;
+    note.Marks = g_cards.MarkedCount;
+  }
+  const std::uint64_t before = log.LastSeq;
+  Append(note, false);
+  if (log.LastSeq == before) return;  // a checkpoint came first and noted it
+  const auto size = static_cast<std::int64_t>(PackSetNote(note, log.Header.Epoch).size());
+  WriteSetLogNotes(false);
+  log.WrittenOutSeq = log.LastSeq;
+  log.WrittenOutAt = log.WriteAt - size;
+  log.EndsWrittenOut = true;
+}
+
+void NoteSetChanging() {
+  SetLog& log = g_cards.Log;
+  if (!log.File.IsOpen() || !log.EndsWrittenOut) return;
+  if (!log.Buffer.empty()) {
+    WriteSetLogNotes(false);
+    return;
+  }
+  log.EndsWrittenOut = false;
+  // No note of the change yet (a page of an earlier one goes out): an empty
+  // note of records after the last one, or, without room for it, the last
+  // one spoilt (the next note does not fit either and checkpoints first).
+  SetNote marker;
+  marker.Kind = NoteKind::Records;
+  marker.Seq = log.LastSeq + 1;
+  const std::vector<unsigned char> bytes = PackSetNote(marker, log.Header.Epoch);
+  bool ok = true;
+  if (log.WriteAt + static_cast<std::int64_t>(bytes.size()) <= log.Size) {
+    ok = platform::WriteAt(log.File, log.WriteAt, bytes.data(), bytes.size());
+    log.WriteAt += static_cast<std::int64_t>(bytes.size());
+    log.LastSeq = marker.Seq;
+  } else {
+    const unsigned char zero[4] = {};
+    ok = platform::WriteAt(log.File, log.WrittenOutAt, zero, sizeof zero);
+  }
+  if (!ok) LogFailed(ErrWriteNoRecord);
+  log.Unsynced = true;
+}
+
 void WriteSetLogNotes(bool commit) {
   SetLog& log = g_cards.Log;
   if (!log.File.IsOpen()) return;
@@ -491,6 +556,7 @@ void WriteSetLogNotes(bool commit) {
     log.WriteAt += static_cast<std::int64_t>(log.Buffer.size());
     log.Buffer.clear();
     log.Unsynced = true;
+    log.EndsWrittenOut = false;
   }
   if (commit && log.Unsynced) {
     if (int rc = platform::CommitFile(log.File); rc != 0) LogFailed(static_cast<std::uint16_t>(rc));
@@ -526,6 +592,7 @@ void SetLogCheckpointed(const RecordFile& data, bool notesFirst, const std::vect
   // disk first.
   const bool restart = !notesFirst || log.WriteAt > log.Size / 2;
   if (restart) log.WriteAt = kSetLogNotesAt;
+  log.EndsWrittenOut = false;
   if (restart && notesFirst) commit = true;
   bool ok = PutHeader(log.File, h);
   // Held back, the notes before the checkpoint are wanted until its header

@@ -60,13 +60,18 @@
 //             then 4 bytes each (count 0 for the other kinds)
 //      .   .  kind 6: the data file records that change freed, the same way
 //    L-4   4  CRC-32 of bytes 0 .. L-5
+// Kind 7 (written out) carries no change: its title field holds the id of
+// the machine's start it was made in (platform/boot_id.h), its records
+// field the card count and the mark count (count 0 when not known).
 //
 // The notes that count are those read from 1024 on while each is whole
 // (length, checksum, epoch) and numbered one after the one before; the first
 // note that is not ends them.  The note of a change is made before the
 // change; kinds 5 and 6 are made only while the changes are held back
 // (FlushAfterWrite off): then the check and the repair after an unclean end
-// know which records the changes used.
+// know which records the changes used.  Kind 7 follows, while changes are
+// held back, once every change before it is in the set's files as the
+// system holds them (written, not committed).
 //
 // The marker of an older version of the program ("ZMOP", 13,877 bytes, the
 // card in flight) is read too; its card becomes the note of that card.
@@ -100,6 +105,7 @@ enum class NoteKind : std::uint8_t {
   Unmark = 4,      // the title is not marked
   Claimed = 5,     // the free records the changes after the checkpoint may use
   Records = 6,     // the records the change of the note before used and freed
+  Written = 7,     // the changes before it are written out (held back)
 };
 
 struct SetNote {
@@ -109,6 +115,7 @@ struct SetNote {
   std::vector<std::string> Lines;  // StoreCard: lines 1..N as stored
   std::vector<std::int32_t> Used;  // records handed out (or claimed)
   std::vector<std::int32_t> Freed;
+  std::int32_t Cards = -1, Marks = -1;  // Written: the counts then, -1 unknown
 };
 
 struct SetLogHeader {
@@ -160,6 +167,14 @@ struct SetLogContents {
   bool AtCheckpoint() const {
     return HeaderSound && !OldForm && Header.Owner == 'K' && Header.NotesFirst && Notes.empty();
   }
+  // Whether the set's files are, as the system holds them, those after the
+  // last change the notes name: changes held back, the last note the mark
+  // that they were written out, made in this start of the machine (so no
+  // power cut came between: what was written is what the files read).
+  bool AsWrittenOut(const std::string& bootId) const {
+    return ChangesHeldBack() && Header.Owner == 'K' && !bootId.empty() && !Notes.empty() &&
+           Notes.back().Kind == NoteKind::Written && Notes.back().Title == bootId;
+  }
 };
 
 std::string SetLogName(std::string_view base);
@@ -191,6 +206,9 @@ struct SetLog {
   bool NoteOpen = false;
   SetNote Pending;
   std::size_t TakenBefore = 0, HeldBefore = 0;
+  std::uint64_t WrittenOutSeq = 0;      // of the last note that changes were written out
+  std::int64_t WrittenOutAt = 0;        // where it is in the file
+  bool EndsWrittenOut = false;          // the file's notes end with it
 };
 
 // Makes the log of the set anew (an old one is replaced) with the header of
@@ -210,10 +228,19 @@ bool NotesKept();
 void BeginNote(NoteKind kind, std::string_view title, const Card* card);
 void EndNote();
 
-// Keeps CardCount and MarkedCount in the header of the log, on disk, when
-// no change was made since the last checkpoint (else the next checkpoint
-// keeps them).
+// Keeps CardCount and MarkedCount in the log when no change was made since
+// the set was last checkpointed or written out (else the next time keeps
+// them): with notes first in its header, on disk; held back in a note that
+// the changes are written out.
 void KeepCountsInSetLog();
+// While changes are held back: the note that every change made so far is in
+// the set's files as the system holds them (written, not committed), with
+// the counts when known.  Call it after they were written.
+void NoteSetWrittenOut();
+// While changes are held back: before a byte of the set's files is written,
+// the log must not end with that note any more (the notes of the change go
+// out now).
+void NoteSetChanging();
 
 // Writes the buffered notes into the log; with commit the log is committed
 // to disk too.  Storage errors stop the program as everywhere.

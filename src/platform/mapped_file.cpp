@@ -43,6 +43,10 @@ void MappedFile::Close() {
   open_ = false;
 }
 
+void MappedFile::AdviseFewPages() const {
+  if (data_ != nullptr) ::madvise(const_cast<unsigned char*>(data_), static_cast<std::size_t>(size_), MADV_RANDOM);
+}
+
 void MappedFile::DropResidentPages() const {
   if (data_ != nullptr)
     ::madvise(const_cast<unsigned char*>(data_), static_cast<std::size_t>(size_), MADV_DONTNEED);

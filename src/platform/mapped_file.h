@@ -32,6 +32,9 @@ class MappedFile {
   std::int64_t Size() const { return size_; }
   // Gives the touched pages back to the system (the view stays valid).
   void DropResidentPages() const;
+  // For a look at a few pages here and there: the system reads only the
+  // pages touched, not the ones around them.
+  void AdviseFewPages() const;
 
  private:
   const unsigned char* data_ = nullptr;

@@ -7,6 +7,7 @@
 #include "cards/card_store.h"
 #include "cards/chunk_record.h"
 #include "cards/set_log.h"
+#include "platform/boot_id.h"
 #include "platform/cp437.h"
 #include "platform/file_io.h"
 #include "platform/mapped_file.h"
@@ -38,6 +39,7 @@ class SetCheck {
     titles_ = {crp_.Data(), crp_.Size(), TitleKeyLength};
     if (!DataHeader()) return result_;
     if (depth_ == CheckDepth::Headers) {
+      for (const platform::MappedFile* f : {&dat_, &zkx_, &crp_}) f->AdviseFewPages();
       if (ChainHead() && IndexHeader(".ZKX", chunks_) && IndexHeader(".CRP", titles_) && FirstCard()) MarksHeader();
       return result_;
     }
@@ -360,11 +362,15 @@ SetCheckResult CheckCardSet(std::string_view base, CheckDepth depth, const HeldB
 SetCheckResult CheckCardSetAsLogged(std::string_view base, const SetLogContents& log) {
   std::optional<KeptCounts> kept;
   const SetLogHeader* checkpoint = nullptr;
+  bool committed = true;
   if (!log.Present) {
     kept = CountsKeptFor(base);
   } else if (log.AtCheckpoint() && log.Header.CountsKept) {
     kept = KeptCounts{log.Header.CardCount, log.Header.MarkedCount, 0};
     checkpoint = &log.Header;
+  } else if (log.AsWrittenOut(platform::BootId()) && log.Notes.back().Cards >= 0) {
+    kept = KeptCounts{log.Notes.back().Cards, log.Notes.back().Marks, 0};
+    committed = false;
   }
   if (kept) {
     SetCheckResult r = CheckCardSet(base, CheckDepth::Headers, nullptr, checkpoint);
@@ -372,6 +378,7 @@ SetCheckResult CheckCardSetAsLogged(std::string_view base, const SetLogContents&
       r.cards = kept->Cards;
       r.marks = kept->Marks;
       r.keptCounts = kept;
+      r.asCommitted = committed;
       return r;
     }
   }

@@ -46,8 +46,10 @@ struct SetCheckResult {
   std::int64_t freeRecords = 0;
   std::int64_t marks = 0;
   // Counts the open may take instead of counting (CheckCardSetAsLogged,
-  // when the files are as they were left).
+  // when the files are as they were left), and whether those files are as
+  // last committed (else only written out: the open commits them).
   std::optional<KeptCounts> keptCounts;
+  bool asCommitted = false;
 };
 
 // What the set's log says of changes held back since its last checkpoint
@@ -71,7 +73,9 @@ SetCheckResult CheckCardSet(std::string_view base, CheckDepth depth = CheckDepth
 // The check before a set is opened, as the set's .INF and log (set_log.h)
 // ask for it: the headers when the files are as the last clean close left
 // them (CountsKeptFor) or, after an unclean end, as the last checkpoint left
-// them (SetLogContents::AtCheckpoint), with the counts kept; else quick
+// them (SetLogContents::AtCheckpoint) or as the last command wrote them out
+// in this start of the machine (SetLogContents::AsWrittenOut), with the
+// counts kept; else quick
 // without a log, full after an unclean end, with the changes the log names
 // as held back.  What the headers cannot decide, the deeper check does.
 SetCheckResult CheckCardSetAsLogged(std::string_view base, const SetLogContents& log);

@@ -14,6 +14,7 @@
 #include "cards/keyed_file.h"
 #include "cards/marks.h"
 #include "cards/set_log.h"
+#include "platform/boot_id.h"
 #include "platform/cp437.h"
 #include "storage/little_endian.h"
 
@@ -282,7 +283,25 @@ TEST_F(LoggedCheckTest, TheCountsAreTakenOnlyWhileTheFilesAreAsTheyWereLeft) {
          CommitCardFileSet(false);
          Kill();
        },
+       true, 4, 1},
+      {"the same, and the machine started anew since (a power cut)",
+       [this] {
+         Open(false);
+         Store("Dora");
+         CommitCardFileSet(false);
+         Kill();
+         platform::PretendBootIdForTesting("another start");
+       },
        false, 0, 0},
+      {"killed inside a command, changes held back",
+       [this] {
+         Open(false);
+         Store("Dora");
+         CommitCardFileSet(false);
+         Store("Emil");  // its record is written, its note not yet
+         Kill();
+       },
+       false, 0, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -290,6 +309,7 @@ TEST_F(LoggedCheckTest, TheCountsAreTakenOnlyWhileTheFilesAreAsTheyWereLeft) {
     MakeSet();
     c.after();
     const restore::SetCheckResult r = Check();
+    platform::PretendBootIdForTesting("");
     EXPECT_EQ(r.sound, c.sound) << r.problem;
     ASSERT_EQ(r.keptCounts.has_value(), c.countsTaken);
     if (!c.countsTaken) continue;

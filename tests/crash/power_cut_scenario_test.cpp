@@ -154,7 +154,7 @@ Figures CutKartei(const KarteiHistory& h, const CutPlan& plan) {
     for (int v = 0; v < plan.variants; ++v) {
       std::mt19937 random(plan.seed * 7919u + static_cast<std::uint32_t>(cut) * 31u + static_cast<std::uint32_t>(v));
       platform::WriteDirectoryImage(restart.Dir(), h.disk.AfterCut(cut, random));
-      Restart r = RestartKartei(restart.Dir(), kBase);
+      Restart r = RestartKartei(restart.Dir(), kBase, true);
       ++f.cuts;
       f.repairs += r.repairOffered ? 1 : 0;
       const std::string where = "cut after event " + std::to_string(cut) + " (" + std::to_string(v) + ")";

@@ -11,6 +11,7 @@
 
 #include "cards/card_state.h"
 #include "cards/card_store.h"
+#include "platform/boot_id.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/display.h"
@@ -152,13 +153,14 @@ int RunRecordedKartei(platform::PowerCutRecorder& recorder, const std::string& b
   return shell::RunKartei(shell::ParseCommandLine(args), hooks);
 }
 
-Restart RestartKartei(const std::string& dir, const std::string& base) {
+Restart RestartKartei(const std::string& dir, const std::string& base, bool afterPowerCut) {
   const std::string note = dir + ".restart";
   std::filesystem::remove(note);
   std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
     QuietChild(dir);
+    if (afterPowerCut) platform::PretendBootIdForTesting("the start after a power cut");
     auto input = std::make_shared<CardsBackInput>();
     HeadlessKartei(input);
     platform::SetHaltHandler([input, note](int code) {

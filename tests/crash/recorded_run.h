@@ -45,7 +45,8 @@ struct Restart {
 
 // kartei started on base in dir (a child process; "": on the profile's set):
 // it answers the repair question with "Ja", confirms every message and
-// leaves by Alt+X.
-Restart RestartKartei(const std::string& dir, const std::string& base);
+// leaves by Alt+X.  After a power cut the machine has started anew: what the
+// run before wrote and did not commit is only what the disk holds.
+Restart RestartKartei(const std::string& dir, const std::string& base, bool afterPowerCut = false);
 
 }  // namespace crash_test

@@ -72,7 +72,7 @@ void Judge(const Replacement& r, const DirectoryImage& disk, const std::string& 
            const std::function<int()>& rerun, Tally& t) {
   Scratch dir("replace");
   platform::WriteDirectoryImage(dir.Dir(), disk);
-  const Restart k = RestartKartei(dir.Dir(), openAs);
+  const Restart k = RestartKartei(dir.Dir(), openAs, !where.starts_with("killed"));
   if (k.exitCode != 0) {
     ++t.mixed;
     t.Fail(where + ": kartei ended with " + std::to_string(k.exitCode) + "\n" + k.screen);
@@ -233,7 +233,7 @@ TEST_F(ReplaceCut, RenamingTheSetMovesAllItsFilesOrNone) {
       ++t.cuts;
       Scratch dir("rename");
       platform::WriteDirectoryImage(dir.Dir(), image);
-      const Restart k = RestartKartei(dir.Dir(), "");
+      const Restart k = RestartKartei(dir.Dir(), "", !where.starts_with("killed"));
       const SetState old = TextsOnly(ReadSetOnDisk(dir.Dir(), kBase)), renamed = TextsOnly(ReadSetOnDisk(dir.Dir(), "NEU"));
       if (k.exitCode == 0 && old == cards && renamed.empty())
         ++t.oldSets;
