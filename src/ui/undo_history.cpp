@@ -58,7 +58,9 @@ std::vector<UndoHistory::Hunk> UndoHistory::Hunks(std::span<const std::string> f
 }
 
 std::size_t UndoHistory::StepBytes(const Step& step) {
-  std::size_t bytes = sizeof(Step) + HeapBlock(step.hunks.capacity() * sizeof(Hunk));
+  // The deque keeps whole steps in blocks of 512 bytes: a quarter more for
+  // what a block leaves over and for the deque's map.
+  std::size_t bytes = sizeof(Step) * 5 / 4 + HeapBlock(step.hunks.capacity() * sizeof(Hunk));
   for (const Hunk& h : step.hunks) bytes += LinesBytes(h.other);
   return bytes;
 }
