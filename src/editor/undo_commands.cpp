@@ -21,7 +21,7 @@ void GoTo(const ui::EditPlace& p) {
 }
 
 void StepThroughHistory(bool redo) {
-  ui::EditPlace p;
+  ui::EditPlace p{};
   if (!(redo ? E().undo.Redo(p) : E().undo.Undo(p))) {
     ui::ErrorTone();
     return;

@@ -389,7 +389,7 @@ EditPlace MemoPlace() {
 // Alt+Backspace, Ctrl-E: the text, the cursor and the block of a step back
 // or forward; the error tone when there is none.
 void UndoOrRedo(UndoHistory& history, bool redo) {
-  EditPlace p;
+  EditPlace p{};
   if (!(redo ? history.Redo(p) : history.Undo(p))) {
     ErrorTone();
     return;
