@@ -93,10 +93,11 @@ bool ReadExistingCard(const std::string& title) {
 
 void EditAndStore() {
   Card& card = shell::CurrentCard;
-  forms::EditCardParts(card, {forms::kPartContent});
+  // Changes thrown away (Ctrl-K Q): the card stays as it is stored.
+  const bool kept = forms::EditCardParts(card, {forms::kPartContent});
   // Without room for the new text the stored card stays as it is; the text
   // typed stays on screen, so it can be stored once there is room.
-  if (shell::EnoughDiskSpace(kKilobytesForAReplacedCard)) {
+  if (kept && shell::EnoughDiskSpace(kKilobytesForAReplacedCard)) {
     ReplaceCard(g_cards.Store, card, card.Title);
   }
   DrawCurrentCard();
@@ -179,7 +180,13 @@ void NewCard(bool firstCardMode) {
     card.Title = g_cardCommands.typed;
     DrawCurrentCard();
   }
-  forms::EditCardParts(card, {forms::kPartContent});
+  // A new card whose text is thrown away is not made; the first card of an
+  // empty card file is, with the text it had (none).
+  if (!forms::EditCardParts(card, {forms::kPartContent}) && !firstCardMode) {
+    card = g_cardCommands.kept;
+    DrawCurrentCard();
+    return;
+  }
   DrawCurrentCard();
   WriteCard(g_cards.Store, card, card.Title, true);
   ReadCurrentCardAgain();

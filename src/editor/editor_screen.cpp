@@ -16,6 +16,9 @@ constexpr int kTextFore = 0, kTextBack = 7;
 constexpr std::uint8_t kBlockColour = 15;  // white on black
 constexpr int kFrameCol = 5, kFrameWidth = 70;
 constexpr int kNumbersCol = 7, kModeCol = 60, kPrefixCol = 36;
+// "Undo" and "Redo" stand where the status line leaves the frame line as it
+// is: between the frame text and the mode, and after the mode.
+constexpr int kUndoCol = 54, kRedoCol = 69;
 constexpr int kPrefixFore = 0, kPrefixBack = 3;
 
 }  // namespace
@@ -55,6 +58,8 @@ void StatusLine() {
   ui::WriteAt(kNumbersCol, kStatusRow, FrameFore(), FrameBack(), numbers);
   ui::WriteAt(kModeCol, kStatusRow, FrameFore(), FrameBack(),
               e.Overwrite ? "────────"_cp : "Einfügen"_cp);
+  ui::WriteAt(kUndoCol, kStatusRow, FrameFore(), FrameBack(), e.undo.CanUndo() ? "Undo" : "────"_cp);
+  ui::WriteAt(kRedoCol, kStatusRow, FrameFore(), FrameBack(), e.undo.CanRedo() ? "Redo" : "────"_cp);
 }
 
 void DrawFrameLine() {

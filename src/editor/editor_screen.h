@@ -18,7 +18,8 @@ int ScrollTop(int n);
 // The 15 rows from line Top, with the first paragraph mark of a line shown
 // as « and the block's part of each row in white on black.
 void Redraw();
-// Frame text, "Zeile", "Spalte" and the mode on row 6.
+// Frame text, "Zeile", "Spalte" and the mode on row 6, and "Undo" / "Redo"
+// at columns 54 and 69 while there is a step to undo / redo.
 void StatusLine();
 // The separator row of the card window again (70 × "─" from column 5).
 void DrawFrameLine();

@@ -1,8 +1,8 @@
-// The text editor's state: its line store, the cursor, the modes and the
-// block.  One instance (g_editor); the modes, the chosen table character,
-// the search settings, the last block file name and the frame colours
-// survive from one EditText to the next, the text, the cursor and the block
-// do not.
+// The text editor's state: its line store, the cursor, the modes, the block
+// and the undo history.  One instance (g_editor); the modes, the chosen table
+// character, the search settings, the last block file name and the frame
+// colours survive from one EditText to the next, the text, the cursor, the
+// block and the history do not.
 #pragma once
 
 #include <array>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cards/card.h"
+#include "ui/undo_history.h"
 
 namespace editor {
 
@@ -67,6 +68,7 @@ struct EditorState {
   std::string RestoreCopy;  // the cursor line as it was when the cursor came to it
   int restoreLine = 0;      // line the copy was taken from; 0: none
   EditorBlock block;
+  ui::UndoHistory undo;  // of the running EditText
   SearchSettings search;
   std::string lastBlockFile;  // the block file loaded last (up to 60 characters)
   std::uint8_t TableChar = ' ';  // chosen in the character table (F5)

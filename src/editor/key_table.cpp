@@ -51,6 +51,7 @@ Command CtrlKCommand(char letter) {
     case 'W': return Command::BlockSave;
     case 'R': return Command::BlockLoad;
     case 'D': return Command::Quit;
+    case 'Q': return Command::Discard;
     default: return Command::None;  // Ctrl-K P included: no block printing
   }
 }
@@ -134,6 +135,8 @@ Command CommandOfKey(int key) {
     case kCtrlL: return Command::SearchAgain;
     case kKeyF5: return Command::TypeTableChar;
     case kKeyCtrlF5: return Command::PickTableChar;
+    case kKeyAltBackspace: return Command::Undo;
+    case kKeyRedo: return Command::Redo;
     case kKeyF1: return Command::Help;
     case kKeyEsc:
     case kMouseCancel:

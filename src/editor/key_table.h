@@ -22,8 +22,10 @@ enum class Command : std::uint8_t {
   BlockBegin, BlockEnd, BlockNone, BlockExtend, BlockCopy, BlockMove, BlockDelete,
   BlockFill, BlockFormat, BlockReformat, BlockCentre, BlockSave, BlockLoad, WordBlock,
   ParagraphBlock, FormatParagraph, BlockFrame, ToBlockBegin, ToBlockEnd,
+  // undo and redo
+  Undo, Redo,
   // editor
-  Help, Quit,
+  Help, Quit, Discard,
 };
 
 inline constexpr int kCtrlK = 11, kCtrlQ = 17, kCtrlO = 15;

@@ -12,11 +12,15 @@
 #include "editor/key_table.h"
 #include "editor/search_replace.h"
 #include "editor/text_store.h"
+#include "editor/undo_commands.h"
+#include "platform/cp437.h"
 #include "ui/char_table.h"
 #include "ui/dialogs.h"
+#include "ui/field_exit_code.h"
 #include "ui/field_scope.h"
 #include "ui/key_codes.h"
 #include "ui/key_reader.h"
+#include "ui/prompt_dialogs.h"
 #include "ui/screen_kit.h"
 
 namespace editor {
@@ -48,8 +52,33 @@ Command ReadPrefixed(int prefix) {
   return CommandOfPrefixed(prefix, second);
 }
 
-// Runs one command; true when it ends the editor.
-bool RunCommand(Command command) {
+// How a command leaves the editor.
+enum class Outcome : std::uint8_t { GoOn, Store, Discard };
+
+// Ctrl-K Q: "Nein" is offered first, and Esc answers it.
+bool DiscardConfirmed() {
+  const int answer = ui::AskChoice("Änderungen verwerfen?"_cp, ui::ChoiceWindow::kNo);
+  return answer == ui::ChoiceWindow::kYes && ui::FieldExitCode != ui::kExitEsc;
+}
+
+// How the history groups what the command changes.
+ui::EditKind KindOf(Command command) {
+  switch (command) {
+    case Command::Backspace: return ui::EditKind::Backspace;
+    case Command::Delete: return ui::EditKind::Delete;
+    case Command::TypeSection:
+    case Command::TypeTableChar: return ui::EditKind::Typing;
+    default: return ui::EditKind::Command;
+  }
+}
+
+char TypedBy(Command command) {
+  if (command == Command::TypeSection) return kSection;
+  if (command == Command::TypeTableChar) return TableCharAsText();
+  return 0;
+}
+
+Outcome RunCommand(Command command) {
   EditorState& e = E();
   switch (command) {
     case Command::LineUp: --e.Line; break;
@@ -91,8 +120,13 @@ bool RunCommand(Command command) {
     case Command::InsertTime: InsertTime(); break;
     case Command::WordUpper: ChangeWordCase(true); break;
     case Command::WordLower: ChangeWordCase(false); break;
+    case Command::Undo: UndoChange(); break;
+    case Command::Redo: RedoChange(); break;
     case Command::Help: ShowEditorHelp(); break;
-    case Command::Quit: return true;
+    case Command::Quit: return Outcome::Store;
+    case Command::Discard:
+      if (DiscardConfirmed()) return Outcome::Discard;
+      break;
     case Command::Search: SearchText(true); break;
     case Command::SearchAgain: SearchAgain(); break;
     case Command::Replace: ReplaceText(); break;
@@ -117,13 +151,14 @@ bool RunCommand(Command command) {
     case Command::ToBlockEnd: ToBlockEnd(); break;
     case Command::None: break;
   }
-  return false;
+  return Outcome::GoOn;
 }
 
-void KeyLoop() {
+// Runs until a key ends the editor; false when the changes are thrown away.
+bool KeyLoop() {
   EditorState& e = E();
-  bool quit = false;
-  while (!quit) {
+  Outcome outcome = Outcome::GoOn;
+  while (outcome == Outcome::GoOn) {
     if (e.Line > e.Top + kTextRows - 1) {
       e.Top = e.Line - kTextRows + 1;
       Redraw();
@@ -135,23 +170,31 @@ void KeyLoop() {
     const int key = ReadKeyAt(CursorCol(), CursorRow());
     // 127 is the pointer moved down (DEL is no printable character).
     const bool text = (key >= 32 && key <= 126) || (key > ui::kMouseDown && ui::LastKeyTyped);
+    const ui::EditPlace before = PlaceNow();
+    Command command = Command::None;
     if (text) {
       TypeChar(static_cast<char>(key));
     } else {
-      const Command command = IsPrefixKey(key) ? ReadPrefixed(key) : CommandOfKey(key);
-      quit = RunCommand(command);
+      command = IsPrefixKey(key) ? ReadPrefixed(key) : CommandOfKey(key);
+      outcome = RunCommand(command);
     }
     e.Col = std::clamp(e.Col, 1, kTextWidth);
     e.Line = std::clamp(e.Line, 1, kMaxLines);
+    if (text) {
+      RecordChange(before, ui::EditKind::Typing, static_cast<char>(key));
+    } else if (command != Command::Undo && command != Command::Redo) {
+      RecordChange(before, KindOf(command), TypedBy(command));
+    }
     Redraw();
     StatusLine();
     if (e.Line != e.restoreLine) TakeRestoreCopy();
   }
+  return outcome == Outcome::Store;
 }
 
 }  // namespace
 
-void EditText(CardLines& lines) {
+bool EditText(CardLines& lines) {
   EditorState& e = E();
   ui::Footer.FooterText(EditingFooter());
   ui::CursorOff();
@@ -160,22 +203,28 @@ void EditText(CardLines& lines) {
   e.Top = e.Col = e.Line = 1;
   e.store.memoryFull = false;
   for (int n = 1; n <= kMaxLines; ++n) SetLine(n, lines[static_cast<std::size_t>(n)]);
+  StartUndo();
   Redraw();
   StatusLine();
   TakeRestoreCopy();
+  bool kept = false;
   {
     ui::FieldScope field;
-    KeyLoop();
+    kept = KeyLoop();
   }
-  for (int n = 1; n <= kMaxLines; ++n) {
-    const TextLine t = GetLine(n);
-    lines[static_cast<std::size_t>(n)].assign(t.data(), static_cast<std::size_t>(kTextWidth));
+  EndUndo();
+  if (kept) {
+    for (int n = 1; n <= kMaxLines; ++n) {
+      const TextLine t = GetLine(n);
+      lines[static_cast<std::size_t>(n)].assign(t.data(), static_cast<std::size_t>(kTextWidth));
+    }
   }
   ClearStore();
   e.block = EditorBlock{};
   ui::CursorOff();
   DrawFrameLine();
-  ui::Footer.FooterText(SavingFooter());
+  if (kept) ui::Footer.FooterText(SavingFooter());
+  return kept;
 }
 
 }  // namespace editor

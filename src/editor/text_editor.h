@@ -6,8 +6,9 @@
 
 namespace editor {
 
-// Edits the lines (1-199); gives them back blank-padded to 68 characters
-// whatever the user did.  Text beyond column 68 and below line 199 is lost.
-void EditText(CardLines& lines);
+// Edits the lines (1-199) and gives them back blank-padded to 68 characters;
+// text beyond column 68 and below line 199 is lost.  False when the user
+// threw the changes away (Ctrl-K Q, "Ja"): the lines are then as they came.
+bool EditText(CardLines& lines);
 
 }  // namespace editor

@@ -39,6 +39,26 @@ void ClearStore() {
   s.LastLine = 1;
 }
 
+std::span<const std::string> StoreText() {
+  return std::span<const std::string>(Store().lines).subspan(1, kTableLines);
+}
+
+void PutStoreText(std::span<const std::string> text) {
+  TextStore& s = Store();
+  s.usedBytes = 0;
+  for (int n = 1; n <= kTableLines; ++n) {
+    const std::size_t i = static_cast<std::size_t>(n - 1);
+    std::string& line = Slot(n);
+    if (i < text.size()) {
+      if (line != text[i]) line = text[i];
+    } else {
+      line.clear();
+    }
+    s.usedBytes += static_cast<long>(line.size());
+  }
+  s.memoryFull = false;
+}
+
 TextLine GetLine(int n) {
   TextLine out;
   out.fill(' ');

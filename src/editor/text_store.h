@@ -3,6 +3,8 @@
 // inserted and deleted.
 #pragma once
 
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "editor/editor_state.h"
@@ -11,6 +13,12 @@ namespace editor {
 
 // Releases every line: LastLine 1, nothing used.
 void ClearStore();
+
+// Lines 1-219 as stored (without trailing blanks), for the undo history.
+std::span<const std::string> StoreText();
+// Puts such lines back as they were taken (LastLine is the caller's): a
+// text the store held before, so no memory check.
+void PutStoreText(std::span<const std::string> text);
 
 // Line n padded with blanks to 140 characters (blank for n >= 200).
 TextLine GetLine(int n);

@@ -193,7 +193,8 @@ void ShowCardParts(const Card& card, std::initializer_list<int> parts) {
   }
 }
 
-void EditCardParts(Card& card, std::initializer_list<int> parts) {
+bool EditCardParts(Card& card, std::initializer_list<int> parts) {
+  bool kept = true;
   PadContentLines(card);
   ui::SetFieldColours(kFieldFore, kFieldBack);
   const int* codes = parts.begin();
@@ -213,7 +214,7 @@ void EditCardParts(Card& card, std::initializer_list<int> parts) {
           break;
         }
         editor::SetEditorFrameColours(g_cardWindow.fore, g_cardWindow.back);
-        editor::EditText(card.Lines);
+        if (!editor::EditText(card.Lines)) kept = false;
         // Leaving the editor (Esc included) never ends the list.
         ui::FieldExitCode = ui::kExitDone;
         break;
@@ -229,6 +230,7 @@ void EditCardParts(Card& card, std::initializer_list<int> parts) {
   }
   ui::RestoreFieldColours();
   PadContentLines(card);
+  return kept;
 }
 
 }  // namespace forms

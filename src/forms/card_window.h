@@ -51,7 +51,8 @@ void ShowCardParts(const Card& card, std::initializer_list<int> parts);
 // After a part, Esc (FieldExitCode 1) ends the list and Up (2) goes back to
 // the previous part; FieldExitCode is 1 at the end when Esc left a title or
 // mark field.  Content lines 1-15 come back padded to 68; the caller stores
-// the card.
-void EditCardParts(Card& card, std::initializer_list<int> parts);
+// the card, unless false comes back: the user threw the text editor's
+// changes away (Ctrl-K Q), and the content is as it came in.
+bool EditCardParts(Card& card, std::initializer_list<int> parts);
 
 }  // namespace forms

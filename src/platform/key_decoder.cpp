@@ -256,6 +256,11 @@ KeyDecoder::Result KeyDecoder::Parse(bool final) {
     return Result::Done;
   }
 
+  if (b1 == 0x7F || b1 == 0x08) {  // Alt+Backspace, whichever byte Backspace sends
+    EmitKey(0, scan::kAltBackspace);
+    Consume(2);
+    return Result::Done;
+  }
   if (std::uint8_t alt = scan::AltScan(static_cast<char>(b1)); alt != 0) {
     EmitKey(0, alt);
     Consume(2);

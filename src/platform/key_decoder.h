@@ -1,10 +1,11 @@
 // Turns the bytes a terminal sends into PC keys and mouse events: xterm and
 // tmux/screen forms (CSI 1;5D, CSI 15;5~, SS3 P), the Linux console (ESC [[A),
-// rxvt (ESC Od, CSI 17^, CSI 34~), ESC + letter for Alt, SGR (1006) and X10
-// mouse reports, UTF-8 characters that code page 437 has.  Typographic
-// characters it lacks arrive as their plain form (PlainEquivalent); any other
-// character it lacks is an Unstorable input, which the input back ends
-// queue in its place among the keys (KeyStroke::refused).
+// rxvt (ESC Od, CSI 17^, CSI 34~), ESC + letter for Alt, ESC + DEL or BS for
+// Alt+Backspace, SGR (1006) and X10 mouse reports, UTF-8 characters that
+// code page 437 has.  Typographic characters it lacks arrive as their plain
+// form (PlainEquivalent); any other character it lacks is an Unstorable
+// input, which the input back ends queue in its place among the keys
+// (KeyStroke::refused).
 #pragma once
 
 #include <array>
@@ -36,6 +37,7 @@ inline constexpr std::uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRig
 inline constexpr std::uint8_t kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117,
                               kCtrlPgDn = 118, kCtrlHome = 119, kCtrlPgUp = 132;
 inline constexpr std::uint8_t kShiftTab = 15;
+inline constexpr std::uint8_t kAltBackspace = 14;
 // Scan code of Alt + the letter (A-Z, either case) or digit; 0 for others.
 std::uint8_t AltScan(char c);
 }  // namespace scan

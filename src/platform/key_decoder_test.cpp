@@ -69,6 +69,8 @@ TEST(KeyDecoder, EveryFormOfEachKey) {
       {"\x1bx", 173, "Alt+X"}, {"\x1bX", 173, "Alt+X upper"}, {"\x1bq", 144, "Alt+Q"},
       {"\x1bp", 153, "Alt+P"}, {"\x1b" "a", 158, "Alt+A"}, {"\x1bl", 166, "Alt+L"},
       {"\x1bz", 172, "Alt+Z"}, {"\x1bm", 178, "Alt+M"},
+      // Alt+Backspace: ESC + the Backspace byte (DEL from xterm and tmux, BS elsewhere)
+      {"\x1b\x7f", 142, "Alt+Backspace as DEL"}, {"\x1b\x08", 142, "Alt+Backspace as BS"},
       // keypad in application mode
       {"\x1bOM", 13, "keypad Enter"}, {"\x1bOk", '+', "keypad +"},
       // code page 437 letters typed as UTF-8

@@ -5,6 +5,7 @@
 
 namespace ui {
 
+inline constexpr int kKeyRedo = 5;        // Ctrl+E: redo in the editor and the memo
 inline constexpr int kKeyCtrlEnter = 10;  // Ctrl+Enter, Ctrl+J
 inline constexpr int kKeyBackspace = 8;
 inline constexpr int kKeyTab = 9;
@@ -12,6 +13,7 @@ inline constexpr int kKeyEnter = 13;
 inline constexpr int kKeyCtrlX = 24;
 inline constexpr int kKeyEsc = 27;
 inline constexpr int kKeyCtrlMinus = 31;
+inline constexpr int kKeyAltBackspace = 142;  // undo in the editor and the memo
 inline constexpr int kKeyShiftTab = 143;
 
 inline constexpr int kKeyF1 = 187;

@@ -40,6 +40,20 @@ TEST_F(KeyReaderTest, PlainExtendedAndTypedKeys) {
   EXPECT_FALSE(LastKeyTyped);  // below 32
 }
 
+// Alt+Backspace as terminals send it (ESC and the byte of Backspace) is a
+// key of its own, told from a typed "Ä" of the same code.
+TEST_F(KeyReaderTest, AltBackspaceFromTheTerminalIsAKeyNotText) {
+  keys->PushRaw("\x1b\x7f");
+  keys->PushRaw("\x1b\x08");
+  PushText("Ä");
+  EXPECT_EQ(ReadKeyCode(), kKeyAltBackspace);
+  EXPECT_FALSE(LastKeyTyped);
+  EXPECT_EQ(ReadKeyCode(), kKeyAltBackspace);
+  EXPECT_FALSE(LastKeyTyped);
+  EXPECT_EQ(ReadKeyCode(), kKeyAltBackspace);  // 142, typed
+  EXPECT_TRUE(LastKeyTyped);
+}
+
 TEST_F(KeyReaderTest, F11AndF12AreIgnored) {
   keys->PushKey(0, 133);
   keys->PushKey(0, 134);

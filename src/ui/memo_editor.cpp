@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "ui/entry_fields.h"
@@ -12,6 +14,7 @@
 #include "ui/memo_block_file.h"
 #include "ui/memo_help.h"
 #include "ui/screen_kit.h"
+#include "ui/undo_history.h"
 
 namespace ui {
 
@@ -370,6 +373,47 @@ bool CommandKey(int key) {
   }
 }
 
+// The memo's lines without their trailing blanks, as the undo history
+// keeps a text.
+void TakeMemoText(std::vector<std::string>& text) {
+  text.resize(kMemoLineCount);
+  for (int n = 1; n <= kMemoLineCount; ++n) text[static_cast<std::size_t>(n - 1)].assign(MemoLineText(n));
+}
+
+EditPlace MemoPlace() {
+  const auto& m = g_memo;
+  const auto& b = m.MemoBlock;
+  return {m.Col, m.Row, b.firstCol, b.firstRow, b.lastCol, b.lastRow, 0, 0};
+}
+
+// Alt+Backspace, Ctrl-E: the text, the cursor and the block of a step back
+// or forward; the error tone when there is none.
+void UndoOrRedo(UndoHistory& history, bool redo) {
+  EditPlace p{};
+  if (!(redo ? history.Redo(p) : history.Undo(p))) {
+    ErrorTone();
+    return;
+  }
+  const std::vector<std::string>& text = history.Text();
+  for (int n = 1; n <= kMemoLineCount; ++n) SetMemoLine(n, text[static_cast<std::size_t>(n - 1)]);
+  auto& m = g_memo;
+  m.Col = p[0];
+  m.Row = p[1];
+  m.MemoBlock = {p[2], p[3], p[4], p[5]};
+}
+
+// How the history groups what a command key changes.
+EditKind KindOfKey(int key, char& typed) {
+  switch (key) {
+    case kKeyDel:
+    case kCtrlG: return EditKind::Delete;
+    case kCtrlU:
+      typed = 21;
+      return EditKind::Typing;
+    default: return EditKind::Command;
+  }
+}
+
 }  // namespace
 
 void ResetMemo() {
@@ -484,6 +528,11 @@ void MemoEdit() {
   MemoRedraw();
   m.Col = 1;
   m.Row = 1;
+  // Undo goes back to the text as this use began, and no further.
+  UndoHistory history;
+  std::vector<std::string> text;
+  TakeMemoText(text);
+  history.Start(text);
   bool ended = false;
   while (!ended && FieldExitCode == kExitDone) {
     const TextWindow& tw = CurrentTextWindow();
@@ -492,16 +541,30 @@ void MemoEdit() {
     m.Row = std::clamp(m.Row, 1, Height());
     MoveCursor(tw.x1 + win.left + m.Col - 2, tw.y1 + win.top + m.Row - 2);
     const int key = ReadKeyCode();
+    const EditPlace before = MemoPlace();
+    EditKind kind = EditKind::Command;
+    char typed = 0;
+    if ((key == kKeyAltBackspace && !LastKeyTyped) || key == kKeyRedo) {
+      UndoOrRedo(history, key == kKeyRedo);
+      MemoRedraw();
+      continue;
+    }
     if (key == kKeyBackspace) {
+      kind = EditKind::Backspace;
       if (m.Col > 1) {
         --m.Col;
         DeleteKey();
       }
     } else if (LastKeyTyped) {
+      kind = EditKind::Typing;
+      typed = static_cast<char>(key);
       TypeChar(key);
     } else {
+      kind = KindOfKey(key, typed);
       ended = CommandKey(key);
     }
+    TakeMemoText(text);
+    history.Record(text, before, MemoPlace(), kind, typed);
     MemoRedraw();
   }
   // The block ends with the use; nothing of it stays highlighted.

@@ -90,6 +90,12 @@ std::string AskTextEmpty(std::string_view prompt, std::string_view picture) {
   return value;
 }
 
+int AskChoice(std::string_view question, int startItem) {
+  if (ChoiceDialog.bar.Count() == 0) MakeChoiceBar(ChoiceDialog.bar);  // not created yet
+  ChoiceDialog.bar.current = startItem;
+  return AskChoice(question);
+}
+
 int AskChoice(std::string_view question) {
   if (ChoiceDialog.bar.Count() == 0) MakeChoiceBar(ChoiceDialog.bar);  // not created yet
   ChoiceDialog.SetLine(0, question);

@@ -55,5 +55,8 @@ std::string AskTextEmpty(std::string_view prompt, std::string_view picture);
 // The question and "Ja/Nein/": 1 "Ja", 2 "Nein".  FieldExitCode 0 chosen,
 // 1 cancelled (the highlighted item is returned), 2 left with Up.
 int AskChoice(std::string_view question);
+// The same with the highlight on startItem first (kNo for a question whose
+// "Ja" loses something); the bar remembers where it ended as before.
+int AskChoice(std::string_view question, int startItem);
 
 }  // namespace ui

@@ -381,6 +381,99 @@ TEST(CardEdit, TypedContentIsStoredUnderTheSameTitleWithItsMark) {
             " Apfel\n  Inhalt von Apfel\n*Birne\n  Neualt von Birne\n  \n  dritte Zeile\n Zebra\n  Inhalt von Zebra\n");
 }
 
+// A stored card edited with 20 changes, all undone, all redone, and thrown
+// away with Ctrl-K Q.
+class CardEditUndo : public ::testing::Test {
+ protected:
+  const std::vector<CardSpec> card = {{"Notizen",
+                                       {"Einkaufsliste für die Woche", "Brot und Butter", "Milch, Käse und Eier",
+                                        "Äpfel und Birnen", "", "Anruf beim Arzt", "Termin am Dienstag um zehn"},
+                                       true}};
+  static constexpr int kCtrlB = 2, kCtrlK = 11, kCtrlN = 14, kCtrlO = 15, kCtrlQ = 17, kCtrlT = 20, kCtrlU = 21;
+  static constexpr int kAltF = 161, kAltG = 162;
+
+  // F2 and 20 changes, each one step of the editor's history.
+  static Keys TwentyChanges() {
+    Keys k = Start();
+    k.K({kKeyF2}).T("Neue ");                                          // 1 a word typed
+    k.K({kKeyDown, kCtrlY, kCtrlN}).T("Zeile");                       // 2-4 Ctrl-Y, Ctrl-N, a word
+    k.K({kKeyDown, kKeyHome, kKeyDel, kKeyDel, kKeyEnd, kKeyBackspace});  // 5-6 Del run, Backspace
+    k.K({kKeyHome, kCtrlT, kKeyDown, kKeyRight, kCtrlQ, 'y'});          // 7-8 Ctrl-T, Ctrl-Q Y
+    k.K({kKeyCtrlHome, kAltG});                                       // 9 word in capitals
+    k.K({kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyDown, kCtrlO, 'c', kCtrlB});  // 10-11 centred, compressed
+    k.K({kCtrlK, 'b', kKeyDown, kCtrlK, 'k', kCtrlK, 'x', kKeyCtrlHome, kCtrlK, 'c'});  // 12 block copied
+    k.K({kCtrlK, 'y'});                                               // 13 and deleted
+    k.K({kCtrlQ, 'a', kCtrlY}).T("und").K({kKeyEnter, kCtrlY}).T("&").K({kKeyEnter, kCtrlY}).T("gn");
+    k.K({kKeyEnter});                                                 // 14 replaced everywhere
+    k.K({kKeyCtrlHome, kKeyEnter, kCtrlU});                           // 15-16 paragraph end, a §
+    k.K({kKeyDown}).T("eins ").K({kKeyDown}).T("zwei ").K({kKeyDown}).T("drei ");  // 17-19
+    k.K({kKeyCtrlHome, kKeyDown, kAltF});                             // 20 paragraph formatted
+    return k;
+  }
+  static Keys Repeated(Keys k, int key, int times) {
+    for (int i = 0; i < times; ++i) k.K({key});
+    return k;
+  }
+  static std::vector<std::string> Content(const RunResult& r) {
+    std::vector<std::string> rows;
+    for (int row = 7; row <= 21; ++row) rows.push_back(r.Cells(6, row, 68));
+    return rows;
+  }
+  static std::string UndoRedo(const RunResult& r) { return r.Cells(54, 6, 4) + " " + r.Cells(69, 6, 4); }
+  // The set's files after a run that ends with Alt+X.
+  std::string FilesAfter(const Keys& keys) const {
+    Scenario s;
+    MakeSet(s.Dir(), "ADRESSEN", card);
+    Keys closing = keys;
+    closing.K({kKeyAltX}).Ok();
+    RunResult r = s.Run({"ADRESSEN"}, closing.Script());
+    EXPECT_EQ(r.exitCode, 0) << "the run did not end through Alt+X";
+    return s.ReadFile("ADRESSEN.DAT") + s.ReadFile("ADRESSEN.ZKX") + s.ReadFile("ADRESSEN.CRP") +
+           s.ReadFile("ADRESSEN.TAG") + "\n" + DumpSet(s.Dir(), "ADRESSEN");
+  }
+};
+
+TEST_F(CardEditUndo, TwentyChangesUndoneGiveTheStoredTextAndRedoneTheEditedOne) {
+  const RunResult stored = ScreenAfter(card, Start().K({kKeyF2}));
+  const RunResult edited = ScreenAfter(card, TwentyChanges());
+  ASSERT_NE(Content(edited), Content(stored));
+  EXPECT_EQ(UndoRedo(edited), "Undo ────");
+
+  const RunResult nineteen = ScreenAfter(card, Repeated(TwentyChanges(), kKeyAltBackspace, 19));
+  EXPECT_NE(Content(nineteen), Content(stored));
+  EXPECT_EQ(UndoRedo(nineteen), "Undo Redo");  // one step is left: there were 20
+  const RunResult undone = ScreenAfter(card, Repeated(TwentyChanges(), kKeyAltBackspace, 20));
+  EXPECT_EQ(Content(undone), Content(stored));
+  EXPECT_EQ(UndoRedo(undone), "──── Redo");
+  EXPECT_EQ(undone.errorTones, 0);
+
+  const RunResult redone =
+      ScreenAfter(card, Repeated(Repeated(TwentyChanges(), kKeyAltBackspace, 20), kKeyRedo, 20));
+  EXPECT_EQ(Content(redone), Content(edited));
+  EXPECT_EQ(UndoRedo(redone), "Undo ────");
+}
+
+TEST_F(CardEditUndo, CtrlKQAndJaLeaveTheStoredCardUnchangedOnDisk) {
+  const std::string untouched = FilesAfter(Start());
+  Keys discarded = Repeated(Repeated(TwentyChanges(), kKeyAltBackspace, 20), kKeyRedo, 20);
+  discarded.K({kCtrlK, 'q'});
+  RunResult r = ScreenAfter(card, discarded);
+  EXPECT_TRUE(Shows(r, "Änderungen verwerfen?"));
+  discarded.K({'j'});
+  r = ScreenAfter(card, discarded);
+  EXPECT_EQ(Content(r), Content(ScreenAfter(card, Start())));  // the stored card is shown again
+  EXPECT_EQ(FilesAfter(discarded), untouched);
+  // Esc stores the edited card: the same check sees that.
+  EXPECT_NE(FilesAfter(Keys(TwentyChanges()).K({kKeyEsc})), untouched);
+}
+
+TEST(CardNew, ANewCardWhoseTextIsThrownAwayIsNotMade) {
+  Outcome o = Play(kThree, Start().K({kKeyIns}).T("Neu").K({kKeyEnter}).T("Text").K({11, 'q', 'j'}));
+  EXPECT_EQ(Title(o.screen), Padded("Apfel"));
+  EXPECT_EQ(Counts(o.screen), " 3/1  ");
+  EXPECT_EQ(o.stored.find("Neu"), std::string::npos);
+}
+
 TEST(CardRetitle, TheSameTitleIsAllowed) {
   RunResult r = ScreenAfter(kThree, Start().K({kKeyPgDn, kAltK, 'K'}));
   EXPECT_TRUE(Shows(r, "Neuer Kartentitel"));

@@ -34,12 +34,6 @@ class BlockFileScenario : public EditorScreen {
     platform::FileFaults::Clear();
     EditorScreen::TearDown();
   }
-  void MarkLines(int first, int last) {
-    Goto(first);
-    PushKeys({kCtrlK, 'b'});
-    Goto(last);
-    PushKeys({kCtrlK, 'k', kCtrlK, 'x'});
-  }
   void SaveAs(std::string_view name) {
     PushKeys({kCtrlK, 'w'});
     Answer(name);

@@ -21,17 +21,6 @@ const std::uint8_t kTextColour = ui::Colour(0, 7);
 
 class BlockScenario : public EditorScreen {
  protected:
-  // Ctrl-K B at the first position, Ctrl-K K at the second.
-  void MarkBlock(int line1, int col1, int line2, int col2) {
-    Goto(line1, col1);
-    PushKeys({kCtrlK, 'b'});
-    Goto(line2, col2);
-    PushKeys({kCtrlK, 'k'});
-  }
-  void MarkLines(int first, int last) {
-    MarkBlock(first, 1, last, 1);
-    PushKeys({kCtrlK, 'x'});
-  }
   static std::uint8_t TextCellColour(int line, int col) { return CellColour(kTextLeftColumn + col - 1, 6 + line); }
   static std::string Text(int n) { return std::string(LineText(n)); }
   static std::string Status() { return CellsText(7, 6, 21); }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "editor/editor_state.h"
+#include "editor/key_table.h"
 #include "editor/text_editor.h"
 #include "platform/key_input.h"
 #include "ui/char_table.h"
@@ -72,6 +73,19 @@ class EditorScreen : public ui::testing::HeadlessScreen {
     PushKeys({ui::kKeyCtrlHome});
     for (int i = 1; i < line; ++i) PushKeys({ui::kKeyDown});
     for (int i = 1; i < col; ++i) PushKeys({ui::kKeyRight});
+  }
+
+  // Ctrl-K B at the first position, Ctrl-K K at the second.
+  void MarkBlock(int line1, int col1, int line2, int col2) {
+    Goto(line1, col1);
+    PushKeys({kCtrlK, 'b'});
+    Goto(line2, col2);
+    PushKeys({kCtrlK, 'k'});
+  }
+  // The lines as a line block (Ctrl-K X).
+  void MarkLines(int first, int last) {
+    MarkBlock(first, 1, last, 1);
+    PushKeys({kCtrlK, 'x'});
   }
 
   // Text typed into a prompt (its old value wiped first), then Enter.

@@ -370,7 +370,7 @@ TEST_F(EditorScenario, StatusLineFooterAndCursorFollowTheMode) {
   PushKeys({kKeyRight});
   EditUntilKeysRunOut();
   EXPECT_EQ(CellsText(5, 6, 63),
-            "──Zeile   1  Spalte   2──────────── Texteditor ─       ────────");
+            "──Zeile   1  Spalte   2──────────── Texteditor ─ ────  ────────");
   EXPECT_EQ(CellColour(5, 6), Colour(0, 3));
   EXPECT_NE(RowText(25).find("Volltexteditor                         │ F1 : Hilfe │ ESC : Editor beenden"),
             std::string::npos);

@@ -45,6 +45,11 @@ namespace {
 constexpr int kEscTimeoutMs = 40;
 constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
 constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
+// Alt and a key as ESC and the key, also from an xterm that would send the
+// key with its eighth bit set (Alt+Backspace as "ÿ"); the user's setting is
+// saved first and put back at the end.  Other terminals ignore both.
+constexpr std::string_view kAltAsEscOn = "\x1b[?1036s\x1b[?1036h";
+constexpr std::string_view kAltAsEscOff = "\x1b[?1036r";
 
 enum class ColourMode { Full, Eight, Mono };
 
@@ -182,6 +187,7 @@ void ReleaseEndingSignals() {
 void PrepareRestoreBytes() {
   g_term.restore = RestoreBytes{};
   if (g_term.mouse) g_term.restore.Add(std::string(kMouseOff).c_str());
+  g_term.restore.Add(std::string(kAltAsEscOff).c_str());
   g_term.restore.Add(g_term.cursorReset.c_str());
   g_term.restore.Add(TerminalString("sgr0").c_str());
   g_term.restore.Add(TerminalString("cnorm").c_str());
@@ -588,6 +594,7 @@ bool StartTerminal(std::string& reason) {
   g_term.shapeSent = false;
   refresh();
   if (g_term.mouse) WriteRaw(kMouseOn);
+  WriteRaw(kAltAsEscOn);
   g_term.active = true;
   g_term.shownValid = false;
   g_term.tooSmall = false;
@@ -614,6 +621,7 @@ void StopTerminal() {
   g_term.restorePending = 0;
   ReleaseEndingSignals();
   if (g_term.mouse) WriteRaw(kMouseOff);
+  WriteRaw(kAltAsEscOff);
   if (!g_term.cursorReset.empty()) WriteRaw(g_term.cursorReset);
   curs_set(1);
   endwin();
