@@ -1,16 +1,16 @@
 // kartei's start on a card file set - the check before the open, the open,
 // the first card, the counts - in three cases: after a clean end, after a
-// kill while kartei waited for a key (FlushAfterWrite on), and the first
-// start after kartimp made the set.  Beside them SQLite on a table of the
-// same cards: opening it for the first title (the clean start), its
-// quick_check (what a start after an unclean end may take at most).  Each in
-// both cache states: the files as just written, and dropped from the cache.
+// kill while kartei waited for a key (with FlushAfterWrite on, and off: the
+// changes held back, the default), and the first start after kartimp made
+// the set.  Beside them SQLite on a table of the same cards: opening it for
+// the first title (the clean start), its quick_check (what a start after an
+// unclean end may take at most).  Each in both cache states: the files as
+// just written, and dropped from the cache.
 //
 //   start_bench [--cards=N] [Google Benchmark options]
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -35,19 +35,16 @@ const char* const kSqlite = "bench.sqlite";
 
 enum class Cache { Written, Dropped };
 
-// The storage steps of kartei's open of the set; the card count it found.
-double g_phase[6];
-double NowMs() { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-std::int32_t OpenAsKartei(benchmark::State& state) {
-  double t0 = NowMs();
+// The storage steps of kartei's open of the set (with FlushAfterWrite as
+// flush); the card count it found.
+std::int32_t OpenAsKartei(benchmark::State& state, bool flush = true) {
   const SetLogContents log = ReadSetLog(kBase);
   const restore::SetCheckResult check = restore::CheckCardSetAsLogged(kBase, log);
   if (!check.sound) state.SkipWithError(check.problem.c_str());
-  double t1 = NowMs();
-  OpenCardSetFiles(kBase, check.keptCounts.has_value());
-  double t2 = NowMs();
-  StartSetLog(true);
-  double t3 = NowMs();
+  const bool committed = check.keptCounts && check.asCommitted;
+  OpenCardSetFiles(kBase, committed);
+  ReplayNotes(g_cards.Store, &g_cards.MarkIndex, log.Notes);
+  StartSetLog(flush, committed);
   Card card;
   std::string found;
   ReadNextCard(g_cards.Store, card, found);
@@ -59,11 +56,8 @@ std::int32_t OpenAsKartei(benchmark::State& state) {
     CountCards();
     CountMarks();
   }
-  double t4 = NowMs();
   g_cards.CountsKnown = true;
   KeepCountsInSetLog();
-  double t5 = NowMs();
-  g_phase[0] += t1 - t0; g_phase[1] += t2 - t1; g_phase[2] += t3 - t2; g_phase[3] += t4 - t3; g_phase[4] += t5 - t4; g_phase[5] += 1;
   return CardCount;
 }
 
@@ -101,15 +95,15 @@ void CleanStart(benchmark::State& state, Cache cache) {
   Report(state, cards);
 }
 
-void StartAfterKill(benchmark::State& state, Cache cache) {
+void StartAfterKill(benchmark::State& state, Cache cache, bool flush) {
   std::int32_t cards = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    OpenAsKartei(state);
+    OpenAsKartei(state, flush);
     Kill();
     Prepare(cache);
     state.ResumeTiming();
-    cards = OpenAsKartei(state);
+    cards = OpenAsKartei(state, flush);
     state.PauseTiming();
     CloseCardSetFiles(true);
     ResetCardState();
@@ -117,6 +111,8 @@ void StartAfterKill(benchmark::State& state, Cache cache) {
   }
   Report(state, cards);
 }
+void StartAfterKillFlushOn(benchmark::State& state, Cache cache) { StartAfterKill(state, cache, true); }
+void StartAfterKillHeldBack(benchmark::State& state, Cache cache) { StartAfterKill(state, cache, false); }
 
 // As kartimp left it: no counts kept, the whole title index walked.
 void FirstStartAfterImport(benchmark::State& state, Cache cache) {
@@ -179,12 +175,12 @@ int main(int argc, char** argv) {
   };
   add("1_CleanStart/CardSet", CleanStart);
   add("1_CleanStart/SQLite_first_title", SqlFirstTitle);
-  add("2_StartAfterKill/CardSet", StartAfterKill);
+  add("2_StartAfterKill/CardSet_flush_on", StartAfterKillFlushOn);
+  add("2_StartAfterKill/CardSet_held_back", StartAfterKillHeldBack);
   add("2_StartAfterKill/SQLite_quick_check", SqlQuickCheck);
   add("3_FirstStartAfterImport/CardSet", FirstStartAfterImport);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::fprintf(stderr, "phases check %.2f open %.2f log %.2f card %.2f keep %.2f\n", g_phase[0] / g_phase[5], g_phase[1] / g_phase[5], g_phase[2] / g_phase[5], g_phase[3] / g_phase[5], g_phase[4] / g_phase[5]);
   return 0;
 }
