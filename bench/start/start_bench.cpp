@@ -10,8 +10,11 @@
 //   start_bench [--cards=N] [Google Benchmark options]
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -165,8 +168,16 @@ void SqlQuickCheck(benchmark::State& state, Cache cache) {
 int main(int argc, char** argv) {
   g_cards_total = bench_support::TakeCardsOption(argc, argv, g_cards_total);
   bench_support::ScratchRun scratch("zm_start_bench");
+  // Made by a child, so the peak memory shown is the starts'.
+  const pid_t maker = ::fork();
+  if (maker == 0) {
+    StartStorageEngine();
+    bench_support::MakeCardsInBoth(kBase, kSqlite, g_cards_total);
+    std::_Exit(0);
+  }
+  int status = 0;
+  if (maker < 0 || ::waitpid(maker, &status, 0) != maker || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
   StartStorageEngine();
-  bench_support::MakeCardsInBoth(kBase, kSqlite, g_cards_total);
 
   const auto add = [](const std::string& name, void (*run)(benchmark::State&, Cache)) {
     for (const auto& [cache, tag] : {std::pair{Cache::Written, "written"}, std::pair{Cache::Dropped, "dropped"}})
