@@ -45,7 +45,7 @@ std::int32_t OpenAsKartei(benchmark::State& state, bool flush = true) {
   const restore::SetCheckResult check = restore::CheckCardSetAsLogged(kBase, log);
   if (!check.sound) state.SkipWithError(check.problem.c_str());
   const bool committed = check.keptCounts && check.asCommitted;
-  OpenCardSetFiles(kBase, committed);
+  OpenCardSetFiles(kBase, check.marksSound && check.marksChecked);
   ReplayNotes(g_cards.Store, &g_cards.MarkIndex, log.Notes);
   StartSetLog(flush, committed);
   Card card;

@@ -32,6 +32,7 @@ struct RepairState {
   std::string exitNote;
   std::optional<KeptCounts> kept;   // the counts the check found kept
   bool asCommitted = false;         // the files as last committed
+  bool marksChecked = false;        // the .TAG found sound
 };
 
 // The records a sound set's log names as freed, or claimed and not used,
@@ -122,6 +123,7 @@ RepairVerdict CheckBeforeOpening(std::string_view base) {
   if (check.sound && !restoreCut) {
     g_repair.kept = check.keptCounts;
     g_repair.asCommitted = check.keptCounts && check.asCommitted;
+    g_repair.marksChecked = check.marksSound && check.marksChecked;
     g_repair.left = log.Notes;
     g_repair.toFree = RecordsLeftOut(log);
     return RepairVerdict::Open;
@@ -174,5 +176,7 @@ const std::string& RepairExitNote() { return g_repair.exitNote; }
 const std::optional<KeptCounts>& CountsKeptAtCheck() { return g_repair.kept; }
 
 bool SetAsCommittedAtCheck() { return g_repair.asCommitted; }
+
+bool MarksCheckedAtCheck() { return g_repair.marksChecked; }
 
 }  // namespace browse

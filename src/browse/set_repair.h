@@ -30,6 +30,9 @@ RepairVerdict CheckBeforeOpening(std::string_view base);
 const std::optional<KeptCounts>& CountsKeptAtCheck();
 // Whether the files the check let open are as they were last committed.
 bool SetAsCommittedAtCheck();
+// Whether the check found the .TAG sound (or vouched for it): the open need
+// not look at it again.
+bool MarksCheckedAtCheck();
 
 // After the set is open, before its new log is made: makes the changes the
 // last program noted in the set's log and did not bring to disk, as they

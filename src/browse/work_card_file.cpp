@@ -138,7 +138,7 @@ SetOpenResult OpenCardFileSet() {
   }
   std::optional<KeptCounts> kept = CountsKeptAtCheck();
   const bool committed = SetAsCommittedAtCheck();
-  CardSetOpenResult opened = OpenCardSetFiles(base, committed);
+  CardSetOpenResult opened = OpenCardSetFiles(base, MarksCheckedAtCheck());
   if (opened == CardSetOpenResult::Partial || opened == CardSetOpenResult::OpenFailed) {
     UnlockCardFileSet();
     const int code = StoreError;

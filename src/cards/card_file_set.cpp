@@ -32,12 +32,12 @@ namespace {
 SideFileRepairs g_repairs;
 
 // A .TAG that the engine could not use is renamed to a free backup name;
-// false when that is not possible (nothing changed then).  One as the last
-// clean close or checkpoint left it (asLeft) is taken as it is.
-bool SetAsideDamagedMarks(const std::string& tag, bool asLeft) {
+// false when that is not possible (nothing changed then).  One the check
+// before the open found sound is taken as it is.
+bool SetAsideDamagedMarks(const std::string& tag, bool checked) {
   if (!platform::NameTaken(tag)) return true;
   if (platform::KindOfFile(tag) == platform::FileKind::Regular) {
-    if (asLeft) return true;
+    if (checked) return true;
     platform::MappedFile file;
     if (file.Open(tag) == 0 && CheckIndexImage({file.Data(), file.Size(), TitleKeyLength}).Ok) return true;
   }
@@ -95,7 +95,7 @@ std::optional<KeptCounts> CountsKeptFor(std::string_view base) {
   return info.Counts;
 }
 
-CardSetOpenResult OpenCardSetFiles(std::string_view base, bool filesAsLeft) {
+CardSetOpenResult OpenCardSetFiles(std::string_view base, bool marksChecked) {
   g_repairs = SideFileRepairs{};
   const CardSetFiles state = CardSetFilesState(base);
   if (state == CardSetFiles::Partial) return CardSetOpenResult::Partial;
@@ -122,7 +122,7 @@ CardSetOpenResult OpenCardSetFiles(std::string_view base, bool filesAsLeft) {
   }
 
   const std::string tag = CardSetFileName(base, ".TAG");
-  if (!SetAsideDamagedMarks(tag, filesAsLeft)) {
+  if (!SetAsideDamagedMarks(tag, marksChecked)) {
     CloseCardStore(g_cards.Store);
     StoreOk = false;
     StoreError = 5;

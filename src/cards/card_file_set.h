@@ -35,9 +35,9 @@ enum class CardSetOpenResult {
 // counts as missing and is written anew at close.  LastSideFileRepairs says
 // what was done; the cards are not touched.
 //
-// filesAsLeft: the check before the open found the files as the last clean
-// close or checkpoint left them; the .TAG is then not walked again.
-CardSetOpenResult OpenCardSetFiles(std::string_view base, bool filesAsLeft = false);
+// marksChecked: the check before the open found the .TAG sound (or the
+// files as they were last committed); it is then not walked again.
+CardSetOpenResult OpenCardSetFiles(std::string_view base, bool marksChecked = false);
 
 struct SideFileRepairs {
   bool infoReset = false;      // the .INF had the wrong size

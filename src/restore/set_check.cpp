@@ -310,6 +310,7 @@ class SetCheck {
     }
     IndexImageCheck c = CheckIndexImage({file.Data(), file.Size(), TitleKeyLength});
     result_.marks = c.Keys;
+    result_.marksChecked = c.Ok;
     if (!c.Ok) {
       result_.marksSound = false;
       result_.marksProblem = tag + ": " + cp437::FromUtf8(c.Problem);
@@ -379,10 +380,16 @@ SetCheckResult CheckCardSetAsLogged(std::string_view base, const SetLogContents&
       r.marks = kept->Marks;
       r.keptCounts = kept;
       r.asCommitted = committed;
+      r.marksChecked = committed;
       return r;
     }
   }
-  if (!log.Present) return CheckCardSet(base, CheckDepth::Quick);
+  if (!log.Present) {
+    SetCheckResult r = CheckCardSet(base, CheckDepth::Quick);
+    if (r.sound && r.marksSound)
+      r.keptCounts = KeptCounts{static_cast<std::int32_t>(r.cards), static_cast<std::int32_t>(r.marks), 0};
+    return r;
+  }
   if (!log.ChangesHeldBack()) return CheckCardSet(base, CheckDepth::Full);
   const HeldBackChanges held{log.Header.RecordCount, log.ClaimedRecords(), log.UsedRecords(), log.FreedRecords()};
   return CheckCardSet(base, CheckDepth::Full, &held);

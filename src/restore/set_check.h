@@ -50,6 +50,9 @@ struct SetCheckResult {
   // last committed (else only written out: the open commits them).
   std::optional<KeptCounts> keptCounts;
   bool asCommitted = false;
+  // Whether the .TAG needs no check of its own at the open: walked and
+  // found sound here, or vouched for as committed.
+  bool marksChecked = false;
 };
 
 // What the set's log says of changes held back since its last checkpoint
@@ -75,9 +78,9 @@ SetCheckResult CheckCardSet(std::string_view base, CheckDepth depth = CheckDepth
 // them (CountsKeptFor) or, after an unclean end, as the last checkpoint left
 // them (SetLogContents::AtCheckpoint) or as the last command wrote them out
 // in this start of the machine (SetLogContents::AsWrittenOut), with the
-// counts kept; else quick
-// without a log, full after an unclean end, with the changes the log names
-// as held back.  What the headers cannot decide, the deeper check does.
+// counts kept; else quick without a log (its counts are then those the open
+// takes), full after an unclean end, with the changes the log names as held
+// back.  What the headers cannot decide, the deeper check does.
 SetCheckResult CheckCardSetAsLogged(std::string_view base, const SetLogContents& log);
 
 // The strict form of a chunk record: a key of a title and a chunk number,

@@ -248,7 +248,7 @@ class LoggedCheckTest : public CardTest {
   static restore::SetCheckResult Check() { return restore::CheckCardSetAsLogged("K", ReadSetLog("K")); }
 };
 
-TEST_F(LoggedCheckTest, TheCountsAreTakenOnlyWhileTheFilesAreAsTheyWereLeft) {
+TEST_F(LoggedCheckTest, TheCountsComeFromTheFilesAsTheyWereLeftOrFromTheQuickCheck) {
   struct Case {
     const char* what;
     std::function<void()> after;  // after the set was made and closed
@@ -258,8 +258,8 @@ TEST_F(LoggedCheckTest, TheCountsAreTakenOnlyWhileTheFilesAreAsTheyWereLeft) {
   };
   const std::vector<Case> cases = {
       {"closed cleanly", [] {}, true, 3, 1},
-      {"closed cleanly, then a file written by another program",
-       [] { std::ofstream("K.DAT", std::ios::app) << std::string(328, '\0'); }, false, 0, 0},
+      {"closed cleanly, then a file written by another program (the quick check counts)",
+       [] { std::ofstream("K.DAT", std::ios::app) << std::string(328, '\0'); }, true, 3, 1},
       {"killed while waiting for a key, notes first",
        [this] {
          Open(true);
