@@ -76,11 +76,20 @@ bool UndoHistory::JoinsOpenStep(EditKind kind, char typed, std::int64_t now) con
 
 void UndoHistory::Record(std::span<const std::string> text, const EditPlace& before, const EditPlace& after,
                          EditKind kind, char typed) {
+  const std::int64_t now = platform::NowMs();
   if (SameText(text_, text)) {
-    open_ = false;  // the cursor moved, or nothing happened: the run ends
+    // A key of the open run that changed nothing (a character typed over
+    // the same one) stays in it; the cursor moved, or nothing happened:
+    // the run ends.
+    if (open_ && kind == openKind_ && JoinsOpenStep(kind, typed, now)) {
+      steps_.back().after = after;
+      lastTyped_ = typed;
+      lastMs_ = now;
+    } else {
+      open_ = false;
+    }
     return;
   }
-  const std::int64_t now = platform::NowMs();
   if (JoinsOpenStep(kind, typed, now)) {
     Step& s = steps_.back();
     stepBytes_ -= s.bytes;

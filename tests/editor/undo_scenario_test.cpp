@@ -190,6 +190,21 @@ TEST_F(UndoScenario, TypingIsOneStepPerWordAndAPauseOrACursorJumpEndsOne) {
   EXPECT_GT(signals[4], 0u) << "the fifth found nothing to undo: the error tone";
 }
 
+// Overwriting, a letter typed over the same letter changes nothing and
+// still belongs to the word.
+TEST_F(UndoScenario, AWordTypedOverTheSameLettersIsOneStep) {
+  lines = Content({"Bauer, Helga"});
+  PushText("Hallo");
+  std::vector<std::string> seen;
+  for (int i = 0; i < 2; ++i) {
+    PushKeys({kKeyAltBackspace});
+    keys->PushAction([&] { seen.emplace_back(LineText(1)); });
+  }
+  EditUntilKeysRunOut();
+  EXPECT_EQ(seen, (std::vector<std::string>{"Bauer, Helga", "Bauer, Helga"}));
+  EXPECT_FALSE(tones.empty() && bells == 0) << "the second found nothing to undo: the error tone";
+}
+
 // Undo goes back to the text the editor began with, and no further; redo
 // forward to the last change.
 TEST_F(UndoScenario, EverythingUndoneIsTheTextItBeganWithAndRedoneTheEditedOne) {
